@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "conversion_outcome.h"
+#include "conversion_state.h"
+#include "front_end.h"
+
+namespace tagsmith {
+
+// The single entry of every conversion: the file-type gate, then the job that derives
+// the paths, checks them, asks before replacing a script and writes it.
+class Converter {
+public:
+    Converter(ConversionState& state, FrontEnd& front_end) : state_(state), ui_(front_end) {}
+
+    // Converts the page at `path`, unless the dialog is showing or the user declines
+    // an unrecognised file type.
+    ConversionOutcome RequestConversion(std::string path);
+
+    // Converts the page that the path box names.
+    ConversionOutcome ConvertFile();
+
+    ConversionState& State() { return state_; }
+
+private:
+    ConversionOutcome StartJob(const std::string& path);
+    ConversionOutcome ReportNotFound();
+    ConversionOutcome ReportWriteFailure();
+
+    ConversionState& state_;
+    FrontEnd& ui_;
+};
+
+}  // namespace tagsmith

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_sink.h"
+#include "unique_fd.h"
+#include "write_result.h"
+
+namespace tagsmith {
+
+// A new script that takes the place of the old one only once it is complete: it is
+// written to an unnamed (or, where the file system has none, a hidden) file in the
+// script's folder, flushed to disk and then renamed over the script. Until Commit
+// succeeds, the old script stays exactly as it was; an abandoned one leaves nothing.
+class ScriptFile final : public ByteSink {
+public:
+    ScriptFile();
+    ~ScriptFile() override;
+    ScriptFile(const ScriptFile&) = delete;
+    ScriptFile& operator=(const ScriptFile&) = delete;
+
+    // Prepares the new script for `path`; `page` is the status of the open page, which
+    // the script must never be.
+    WriteResult Begin(const std::string& path, const struct stat& page);
+
+    // Buffers the bytes; the first failure sticks and is told by Error and Commit.
+    void Write(std::string_view bytes) override;
+    const WriteResult& Error() const { return error_; }
+
+    WriteResult Commit();
+
+private:
+    WriteResult ResolveTarget(const std::string& path, const struct stat& page);
+    WriteResult CreateTemporary();
+    WriteResult SetPermissions();
+    WriteResult FlushBuffer();
+    WriteResult LinkIntoPlace();
+    void Fail(WriteError error, int error_number);
+
+    std::string target_;     // the file that is replaced (links followed)
+    std::string folder_;     // where the new file is made
+    std::string temp_path_;  // the hidden file's name, when it has one
+    UniqueFd fd_;
+    bool target_exists_ = false;
+    struct stat target_status_ {};
+    std::vector<char> buffer_;
+    std::size_t buffered_ = 0;
+    WriteResult error_;
+    bool committed_ = false;
+};
+
+}  // namespace tagsmith

@@ -1,0 +1,63 @@
+#include "write_script.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "script_file.h"
+#include "script_formatter.h"
+#include "unique_fd.h"
+
+namespace tagsmith {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 256 * 1024;
+
+}  // namespace
+
+WriteResult WriteScript(const std::string& page_path, const std::string& script_path) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+    UniqueFd page(::open(page_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!page) {
+        return {WriteError::PageUnreadable, errno};
+    }
+    struct stat page_status {};
+    if (::fstat(page.Get(), &page_status) != 0) {
+        return {WriteError::PageUnreadable, errno};
+    }
+    if (!S_ISREG(page_status.st_mode)) {
+        return {WriteError::PageNotRegular, EINVAL};
+    }
+    ::posix_fadvise(page.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    ScriptFile script;
+    if (auto result = script.Begin(script_path, page_status); !result.Ok()) {
+        return result;
+    }
+    ScriptFormatter formatter(script);
+    std::vector<char> block(kBlockSize);
+    for (;;) {
+        const ssize_t got = ::read(page.Get(), block.data(), block.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {WriteError::PageRead, errno};
+        }
+        if (got == 0) {
+            break;
+        }
+        formatter.Feed({block.data(), static_cast<std::size_t>(got)});
+        if (!script.Error().Ok()) {
+            return script.Error();
+        }
+    }
+    formatter.Finish();
+    return script.Commit();
+}
+
+}  // namespace tagsmith

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "write_result.h"
+
+namespace tagsmith {
+
+// Streams the page at `page_path` into its script at `script_path`. The page is only
+// read; an existing script is replaced whole or left exactly as it was.
+WriteResult WriteScript(const std::string& page_path, const std::string& script_path);
+
+}  // namespace tagsmith
