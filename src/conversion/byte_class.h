@@ -19,7 +19,9 @@ inline constexpr std::array<ByteClass, 256> kByteClass = [] {
     return table;
 }();
 
-inline ByteClass ClassOf(char byte) { return kByteClass[static_cast<unsigned char>(byte)]; }
+inline ByteClass ClassOf(char byte) {
+    return kByteClass[static_cast<unsigned char>(byte)];
+}
 
 // The first byte in [begin, end) that is not plain, or end.
 const char* FindNextSpecial(const char* begin, const char* end);

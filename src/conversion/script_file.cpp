@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
 
-WriteResult Failure(WriteError error, int error_number = errno) { return {error, error_number}; }
+WriteResult Failure(WriteError error, int error_number = errno) {
+    return {error, error_number};
+}
 
 // Writes all of it: a short count is followed by another write, which reports the error.
 int WriteAll(int fd, const char* data, std::size_t size) {

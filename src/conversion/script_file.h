@@ -17,7 +17,7 @@ namespace tagsmith {
 // script's folder, flushed to disk and then renamed over the script. Until Commit
 // succeeds, the old script stays exactly as it was; an abandoned one leaves nothing.
 class ScriptFile final : public ByteSink {
-public:
+  public:
     ScriptFile();
     ~ScriptFile() override;
     ScriptFile(const ScriptFile&) = delete;
@@ -33,7 +33,7 @@ public:
 
     WriteResult Commit();
 
-private:
+  private:
     WriteResult ResolveTarget(const std::string& path, const struct stat& page);
     WriteResult CreateTemporary();
     WriteResult SetPermissions();

@@ -11,7 +11,7 @@ namespace tagsmith {
 // first, then one print line per page line. Memory stays constant whatever the
 // length of a line.
 class ScriptFormatter {
-public:
+  public:
     // Writes the banner and the header line at once.
     explicit ScriptFormatter(ByteSink& sink);
 
@@ -20,12 +20,12 @@ public:
     // Ends a last line that has no line end.
     void Finish();
 
-private:
+  private:
     void OpenLine();
     void EndLine();
 
     ByteSink& sink_;
-    bool in_line_ = false;        // the print of the current line has begun
+    bool in_line_ = false;         // the print of the current line has begun
     bool skip_line_feed_ = false;  // the last block ended in a CR
 };
 

@@ -11,7 +11,9 @@ enum class StatusColor : std::uint32_t {
 };
 
 // Red, green and blue parts of a status colour, for toolkits that take them apart.
-constexpr std::uint8_t RedOf(StatusColor c) { return static_cast<std::uint32_t>(c) & 0xFF; }
+constexpr std::uint8_t RedOf(StatusColor c) {
+    return static_cast<std::uint32_t>(c) & 0xFF;
+}
 constexpr std::uint8_t GreenOf(StatusColor c) {
     return (static_cast<std::uint32_t>(c) >> 8) & 0xFF;
 }

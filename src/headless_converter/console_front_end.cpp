@@ -25,9 +25,13 @@ void ConsoleFrontEnd::WriteLine(const std::string& text) {
     std::fflush(output_);
 }
 
-void ConsoleFrontEnd::SetStatus(const std::string& text, StatusColor) { WriteLine(text); }
+void ConsoleFrontEnd::SetStatus(const std::string& text, StatusColor) {
+    WriteLine(text);
+}
 
-void ConsoleFrontEnd::ShowMessage(const std::string& text) { WriteLine(text); }
+void ConsoleFrontEnd::ShowMessage(const std::string& text) {
+    WriteLine(text);
+}
 
 void ConsoleFrontEnd::AskConfirm(const std::string& text) {
     switch (answers_) {
