@@ -1,0 +1,33 @@
+#include "editor.h"
+
+#include <QFileInfo>
+
+#include "desktop_apps.h"
+
+namespace tagsmith {
+
+Editor ChooseEditor(const QString& program_folder, const QString& mime_type) {
+    const QString own_editor = program_folder + u'/' + QLatin1String(kOwnEditorName);
+    if (QFileInfo(own_editor).isFile()) {
+        return {Editor::Kind::ProgramFolder, own_editor};
+    }
+    if (const auto app = DefaultAppFor(mime_type)) {
+        return {Editor::Kind::DesktopApp, *app};
+    }
+    return {Editor::Kind::Opener, QLatin1String(kOpenerProgram)};
+}
+
+QString PathArgument(const QString& path) {
+    return path.startsWith(u'-') ? QStringLiteral("./") + path : path;
+}
+
+bool StartEditor(const Editor& editor, const QString& path, ProcessLauncher& launcher) {
+    // Neither "editpads" nor the opener is known to take "--", so the path is made
+    // option-proof instead; a desktop application gets it absolute from GIO.
+    if (editor.kind == Editor::Kind::DesktopApp) {
+        return launcher.StartApp(editor.name, path);
+    }
+    return launcher.StartProgram(editor.name, {PathArgument(path)});
+}
+
+}  // namespace tagsmith

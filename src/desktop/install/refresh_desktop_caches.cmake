@@ -1,0 +1,33 @@
+# Runs at the end of the install so that menus and "Open With" see the new entry and
+# icon at once. Never fails the install: a missing tool only earns a hint.
+set(share "${CMAKE_INSTALL_PREFIX}/${TAGSMITH_INSTALL_DATADIR}")
+if(IS_ABSOLUTE "${TAGSMITH_INSTALL_DATADIR}")
+    set(share "${TAGSMITH_INSTALL_DATADIR}")
+endif()
+
+function(refresh_cache program folder)
+    set(hint "${program} ${folder}")
+    if(NOT "$ENV{DESTDIR}" STREQUAL "")
+        # A staged install: the caches belong to the machine that gets the files.
+        message(STATUS "Staged install; on the target run: ${hint}")
+        return()
+    endif()
+    if(NOT IS_DIRECTORY "${folder}")
+        return()
+    endif()
+    find_program(tool ${program})
+    if(NOT tool)
+        message(STATUS "${program} not found; to refresh the desktop's lists run: ${hint}")
+        return()
+    endif()
+    execute_process(COMMAND ${tool} ${ARGN} "${folder}" RESULT_VARIABLE result
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(result EQUAL 0)
+        message(STATUS "Refreshed: ${folder}")
+    else()
+        message(STATUS "${program} failed (${result}); run it yourself: ${hint}")
+    endif()
+endfunction()
+
+refresh_cache(update-desktop-database "${share}/applications" -q)
+refresh_cache(gtk-update-icon-cache "${share}/icons/hicolor" -q -t -f)

@@ -1,0 +1,31 @@
+#include "system_desktop.h"
+
+#include <QCoreApplication>
+
+#include "editor.h"
+#include "file_chooser.h"
+#include "folder_of.h"
+#include "open_with_shell.h"
+
+namespace tagsmith {
+
+SystemDesktop::SystemDesktop(std::unique_ptr<ProcessLauncher> launcher)
+    : launcher_(std::move(launcher)) {}
+
+std::optional<QString> SystemDesktop::ChoosePage(QWidget* owner) {
+    return RunChooser(owner, PageChooserSettings());
+}
+
+void SystemDesktop::OpenInEditor(const QString& path) {
+    StartEditor(ChooseEditor(QCoreApplication::applicationDirPath()), path, *launcher_);
+}
+
+void SystemDesktop::OpenFolderOf(const QString& page_path) {
+    OpenWithShell(FolderOf(page_path));
+}
+
+std::unique_ptr<DesktopServices> MakeSystemDesktop() {
+    return std::make_unique<SystemDesktop>(MakeSystemLauncher());
+}
+
+}  // namespace tagsmith
