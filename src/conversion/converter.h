@@ -11,7 +11,7 @@ namespace tagsmith {
 // The single entry of every conversion: the file-type gate, then the job that derives
 // the paths, checks them, asks before replacing a script and writes it.
 class Converter {
-  public:
+public:
     Converter(ConversionState& state, FrontEnd& front_end) : state_(state), ui_(front_end) {}
 
     // Converts the page at `path`, unless the dialog is showing or the user declines
@@ -23,7 +23,7 @@ class Converter {
 
     ConversionState& State() { return state_; }
 
-  private:
+private:
     ConversionOutcome StartJob(const std::string& path);
     ConversionOutcome ReportNotFound();
     ConversionOutcome ReportWriteFailure();

@@ -12,7 +12,7 @@ enum class ViewButton { ViewHtml, ViewPerl, GotoDir };
 // Everything the engine needs of a user interface; the engine reaches the user in no
 // other way. The Qt window, the headless converter and the tests each implement it.
 class FrontEnd {
-  public:
+public:
     virtual ~FrontEnd() = default;
 
     // The path box, which carries the path of the current request.

@@ -14,6 +14,8 @@ namespace tagsmith {
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
+// How much is written before the disk is asked to start on it.
+constexpr off_t kWritebackStep = 8 * 1024 * 1024;
 
 WriteResult Failure(WriteError error, int error_number = errno) {
     return {error, error_number};
@@ -166,9 +168,7 @@ void ScriptFile::Write(std::string_view bytes) {
             return;
         }
         if (bytes.size() >= buffer_.size()) {
-            if (const int e = WriteAll(fd_.Get(), bytes.data(), bytes.size()); e != 0) {
-                Fail(WriteError::ScriptWrite, e);
-            }
+            WriteOut(bytes.data(), bytes.size());
             return;
         }
     }
@@ -178,12 +178,30 @@ void ScriptFile::Write(std::string_view bytes) {
 
 WriteResult ScriptFile::FlushBuffer() {
     if (buffered_ > 0) {
-        if (const int e = WriteAll(fd_.Get(), buffer_.data(), buffered_); e != 0) {
-            Fail(WriteError::ScriptWrite, e);
-        }
+        WriteOut(buffer_.data(), buffered_);
         buffered_ = 0;
     }
     return error_;
+}
+
+void ScriptFile::WriteOut(const char* data, std::size_t size) {
+    if (const int e = WriteAll(fd_.Get(), data, size); e != 0) {
+        Fail(WriteError::ScriptWrite, e);
+        return;
+    }
+    written_ += static_cast<off_t>(size);
+    StartWriteback();
+}
+
+void ScriptFile::StartWriteback() {
+#ifdef __linux__
+    // The disk writes while we go on converting, so the final flush waits on little.
+    if (written_ - writeback_started_ >= kWritebackStep) {
+        ::sync_file_range(fd_.Get(), writeback_started_, written_ - writeback_started_,
+                          SYNC_FILE_RANGE_WRITE);
+        writeback_started_ = written_;
+    }
+#endif
 }
 
 WriteResult ScriptFile::LinkIntoPlace() {

@@ -17,7 +17,7 @@ namespace tagsmith {
 // script's folder, flushed to disk and then renamed over the script. Until Commit
 // succeeds, the old script stays exactly as it was; an abandoned one leaves nothing.
 class ScriptFile final : public ByteSink {
-  public:
+public:
     ScriptFile();
     ~ScriptFile() override;
     ScriptFile(const ScriptFile&) = delete;
@@ -33,11 +33,13 @@ class ScriptFile final : public ByteSink {
 
     WriteResult Commit();
 
-  private:
+private:
     WriteResult ResolveTarget(const std::string& path, const struct stat& page);
     WriteResult CreateTemporary();
     WriteResult SetPermissions();
     WriteResult FlushBuffer();
+    void WriteOut(const char* data, std::size_t size);
+    void StartWriteback();
     WriteResult LinkIntoPlace();
     void Fail(WriteError error, int error_number);
 
@@ -49,6 +51,8 @@ class ScriptFile final : public ByteSink {
     struct stat target_status_ {};
     std::vector<char> buffer_;
     std::size_t buffered_ = 0;
+    off_t written_ = 0;            // bytes in the new file so far
+    off_t writeback_started_ = 0;  // bytes the disk was asked to write
     WriteResult error_;
     bool committed_ = false;
 };

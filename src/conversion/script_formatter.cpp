@@ -5,21 +5,43 @@
 
 namespace tagsmith {
 
-ScriptFormatter::ScriptFormatter(ByteSink& sink) : sink_(sink) {
-    sink_.Write(script_format::kBanner);
-    sink_.Write(script_format::kHeaderLine);
+namespace {
+
+constexpr std::size_t kOutputBlock = 256 * 1024;
+
+}  // namespace
+
+ScriptFormatter::ScriptFormatter(ByteSink& sink) : sink_(sink), out_(kOutputBlock) {
+    Append(script_format::kBanner);
+    Append(script_format::kHeaderLine);
+}
+
+void ScriptFormatter::AppendSlow(std::string_view bytes) {
+    Flush();
+    if (bytes.size() >= out_.size()) {
+        sink_.Write(bytes);  // a long run goes straight through
+    } else {
+        Append(bytes);
+    }
+}
+
+void ScriptFormatter::Flush() {
+    if (used_ > 0) {
+        sink_.Write({out_.data(), used_});
+        used_ = 0;
+    }
 }
 
 void ScriptFormatter::OpenLine() {
     if (!in_line_) {
-        sink_.Write(script_format::kPrintOpen);
+        Append(script_format::kPrintOpen);
         in_line_ = true;
     }
 }
 
 void ScriptFormatter::EndLine() {
     OpenLine();
-    sink_.Write(script_format::kPrintClose);
+    Append(script_format::kPrintClose);
     in_line_ = false;
 }
 
@@ -32,11 +54,12 @@ void ScriptFormatter::Feed(std::string_view block) {
             ++p;
         }
     }
+    SpecialFinder finder(p, end);
     while (p != end) {
-        const char* special = FindNextSpecial(p, end);
+        const char* special = finder.Next(p);
         if (special != p) {
             OpenLine();
-            sink_.Write({p, static_cast<std::size_t>(special - p)});
+            Append({p, static_cast<std::size_t>(special - p)});
         }
         if (special == end) {
             break;
@@ -44,7 +67,7 @@ void ScriptFormatter::Feed(std::string_view block) {
         p = special + 1;
         if (ClassOf(*special) == ByteClass::Quote) {
             OpenLine();
-            sink_.Write("\\\"");
+            Append("\\\"");
             continue;
         }
         EndLine();
@@ -61,6 +84,7 @@ void ScriptFormatter::Finish() {
         EndLine();
     }
     skip_line_feed_ = false;
+    Flush();
 }
 
 std::string FormatScript(std::string_view page) {

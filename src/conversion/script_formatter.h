@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "byte_sink.h"
 
@@ -11,20 +13,34 @@ namespace tagsmith {
 // first, then one print line per page line. Memory stays constant whatever the
 // length of a line.
 class ScriptFormatter {
-  public:
-    // Writes the banner and the header line at once.
+public:
+    // Starts the script with the banner and the header line.
     explicit ScriptFormatter(ByteSink& sink);
 
     void Feed(std::string_view block);
 
-    // Ends a last line that has no line end.
+    // Ends a last line that has no line end, and hands the sink what is left.
     void Finish();
 
-  private:
+private:
     void OpenLine();
     void EndLine();
 
+    // Collects the small pieces so that the sink sees few, large writes.
+    void Append(std::string_view bytes) {
+        if (bytes.size() <= out_.size() - used_) {
+            std::memcpy(out_.data() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+        } else {
+            AppendSlow(bytes);
+        }
+    }
+    void AppendSlow(std::string_view bytes);
+    void Flush();
+
     ByteSink& sink_;
+    std::vector<char> out_;
+    std::size_t used_ = 0;
     bool in_line_ = false;         // the print of the current line has begun
     bool skip_line_feed_ = false;  // the last block ended in a CR
 };

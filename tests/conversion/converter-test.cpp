@@ -24,7 +24,7 @@ using Events = std::vector<std::string>;
 const std::string kPage = "<html>\r\n<p class=\"x\">Hi</p>\r\n</html>\r\n";
 
 class ConverterTest : public ::testing::Test {
-  protected:
+protected:
     ConversionState state;
     RecordingFrontEnd ui{state};
     Converter converter{state, ui};

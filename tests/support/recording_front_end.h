@@ -12,7 +12,7 @@ namespace tagsmith::testing {
 // A front end that writes down, in order, everything the engine does to it, and
 // answers each question from a list of prepared answers.
 class RecordingFrontEnd final : public FrontEnd {
-  public:
+public:
     explicit RecordingFrontEnd(ConversionState& state) : state_(state) {}
 
     std::vector<std::string> events;  // one line per operation, in order
@@ -64,7 +64,7 @@ class RecordingFrontEnd final : public FrontEnd {
         return "?";
     }
 
-  private:
+private:
     ConversionState& state_;
 };
 

@@ -17,7 +17,7 @@ namespace tagsmith::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tagsmith-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -47,7 +47,7 @@ class TempFolder {
         return names;
     }
 
-  private:
+private:
     std::string path_;
 };
 
