@@ -19,7 +19,7 @@ enum class ConsoleAnswers {
 // The engine's front end on a terminal: the path box is a string, the buttons are
 // states, and every status and message is one line on standard error.
 class ConsoleFrontEnd final : public FrontEnd {
-  public:
+public:
     ConsoleFrontEnd(ConversionState& state, ConsoleAnswers answers, std::FILE* input,
                     std::FILE* output)
         : state_(state), answers_(answers), input_(input), output_(output) {}
@@ -36,7 +36,7 @@ class ConsoleFrontEnd final : public FrontEnd {
     void SetConfirmCaption(const std::string&) override {}
     bool DialogShowing() const override { return false; }
 
-  private:
+private:
     void WriteLine(const std::string& text);
     bool ReadYes();
 
