@@ -1,0 +1,228 @@
+#include "child_process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "sandbox.h"
+
+namespace tagsmith::reliability {
+
+namespace {
+
+constexpr int kSetupFailed = 125;
+
+[[noreturn]] void ChildFail(const char* what) {
+    std::fprintf(stderr, "child setup: %s: %s\n", what, std::strerror(errno));
+    ::_exit(kSetupFailed);
+}
+
+// Runs in the child, between fork and the work.
+void ApplySetup(const ChildSetup& setup) {
+    if (setup.file_size_limit) {
+        const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            ChildFail("setrlimit");
+        }
+    }
+    if (setup.ignore_file_size_signal) {
+        ::signal(SIGXFSZ, SIG_IGN);
+    }
+    if (setup.unprivileged && ::geteuid() == 0) {
+        const auto account = UnprivilegedAccount();
+        if (!account || ::setgroups(0, nullptr) != 0 || ::setgid(account->gid) != 0 ||
+            ::setuid(account->uid) != 0) {
+            ChildFail("dropping privileges");
+        }
+    }
+    if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0) {
+        ChildFail("chdir");
+    }
+}
+
+void Pipe(int fds[2]) {
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe2 failed");
+    }
+}
+
+// Reads the pipes to their ends, both at once so that neither fills up.
+void Drain(int output, int errors, ChildResult& result) {
+    pollfd fds[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
+    std::string* sinks[2] = {&result.output, &result.errors};
+    int open_count = errors < 0 ? 1 : 2;
+    while (open_count > 0) {
+        if (::poll(fds, static_cast<nfds_t>(errors < 0 ? 1 : 2), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            char block[65536];
+            const ssize_t got = ::read(fds[i].fd, block, sizeof block);
+            if (got > 0) {
+                sinks[i]->append(block, static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            ::close(fds[i].fd);
+            fds[i].fd = -1;
+            --open_count;
+        }
+    }
+}
+
+void Reap(pid_t pid, ChildResult& result) {
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        result.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    result.peak_rss_kib = usage.ru_maxrss;
+}
+
+}  // namespace
+
+std::optional<Account> UnprivilegedAccount() {
+    if (::geteuid() != 0) {
+        return Account{::geteuid(), ::getegid()};
+    }
+    const passwd* user = ::getpwnam("nobody");
+    if (user == nullptr) {
+        return std::nullopt;
+    }
+    const group* nogroup = ::getgrnam("nogroup");
+    return Account{user->pw_uid, nogroup != nullptr ? nogroup->gr_gid : user->pw_gid};
+}
+
+std::string UnprivilegedSkipReason() {
+    static const std::string reason = [] {
+        if (!UnprivilegedAccount()) {
+            return std::string("no user 'nobody' to run permission cases as");
+        }
+        ChildSetup setup;
+        setup.unprivileged = true;
+        const ChildResult probe = RunInChild(setup, [](int) {});
+        return probe.Exited(0) ? std::string()
+                               : "cannot drop privileges to 'nobody' here: " + probe.errors;
+    }();
+    return reason;
+}
+
+ChildResult RunInChild(const ChildSetup& setup, const std::function<void(int report)>& work) {
+    int report[2];
+    Pipe(report);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        ::close(report[0]);
+        ApplySetup(setup);
+        work(report[1]);
+        ::_exit(0);  // no exit handlers of the test program in the child
+    }
+    ::close(report[1]);
+    ChildResult result;
+    Drain(report[0], -1, result);
+    Reap(pid, result);
+    return result;
+}
+
+RunningProgram StartProgram(const std::vector<std::string>& argv, const ChildSetup& setup) {
+    int output[2];
+    int errors[2];
+    Pipe(output);
+    Pipe(errors);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDONLY);
+        if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(output[1], STDOUT_FILENO) < 0 ||
+            ::dup2(errors[1], STDERR_FILENO) < 0) {
+            ChildFail("redirecting");
+        }
+        ApplySetup(setup);
+        ::execv(args[0], args.data());
+        ChildFail("execv");
+    }
+    ::close(output[1]);
+    ::close(errors[1]);
+    return {pid, output[0], errors[0]};
+}
+
+ChildResult FinishProgram(RunningProgram program) {
+    ChildResult result;
+    Drain(program.output, program.errors, result);
+    Reap(program.pid, result);
+    return result;
+}
+
+ChildResult RunProgram(const std::vector<std::string>& argv, const ChildSetup& setup) {
+    return FinishProgram(StartProgram(argv, setup));
+}
+
+const std::string& ConverterProgram() {
+    // A copy in a folder of its own: the build folder may be closed to other users.
+    static const std::string program = [] {
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "tagsmith-convert-XXXXXX").string();
+        if (::mkdtemp(folder.data()) == nullptr || ::chmod(folder.c_str(), 0755) != 0) {
+            throw std::runtime_error("cannot make a folder for the converter");
+        }
+        const std::string copy = folder + "/tagsmith-convert";
+        std::filesystem::copy_file(TAGSMITH_CONVERT_PATH, copy);
+        ::chmod(copy.c_str(), 0755);
+        static const std::string cleanup = folder;
+        std::atexit([] { std::filesystem::remove_all(cleanup); });
+        return copy;
+    }();
+    return program;
+}
+
+int OpenDescriptorCount() {
+    int count = 0;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return -1;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        count += entry->d_name[0] != '.';
+    }
+    ::closedir(dir);
+    return count - 1;  // the descriptor of the listing itself
+}
+
+}  // namespace tagsmith::reliability

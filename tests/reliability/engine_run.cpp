@@ -1,0 +1,235 @@
+#include "engine_run.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+
+#include "converter.h"
+#include "script_format.h"
+
+namespace tagsmith::reliability {
+
+namespace {
+
+const char* ButtonName(ViewButton button) {
+    switch (button) {
+        case ViewButton::ViewHtml:
+            return "cmdViewHtml";
+        case ViewButton::ViewPerl:
+            return "cmdViewPerl";
+        case ViewButton::GotoDir:
+            return "cmdGotoDir";
+    }
+    return "?";
+}
+
+void Send(int fd, const std::string& text) {
+    const std::uint64_t size = text.size();
+    std::string frame(reinterpret_cast<const char*>(&size), sizeof size);
+    frame += text;
+    for (std::size_t sent = 0; sent < frame.size();) {
+        const ssize_t n = ::write(fd, frame.data() + sent, frame.size() - sent);
+        if (n <= 0) {
+            return;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+std::vector<std::string> Receive(const std::string& frames) {
+    std::vector<std::string> texts;
+    std::size_t at = 0;
+    while (at + sizeof(std::uint64_t) <= frames.size()) {
+        std::uint64_t size = 0;
+        std::memcpy(&size, frames.data() + at, sizeof size);
+        at += sizeof size;
+        texts.push_back(frames.substr(at, size));
+        at += size;
+    }
+    return texts;
+}
+
+bool Contains(const std::vector<std::string>& events, const std::string& event) {
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+std::string LastStatus(const std::vector<std::string>& events) {
+    for (auto event = events.rbegin(); event != events.rend(); ++event) {
+        if (event->rfind("status ", 0) == 0) {
+            return *event;
+        }
+    }
+    return {};
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string DescribeEvents(const std::vector<std::string>& events) {
+    std::string lines = "events:\n";
+    for (const std::string& event : events) {
+        lines += "  " + event + "\n";
+    }
+    return lines;
+}
+
+// The message and the last status of each report; `path` is the page's or the script's.
+struct ReportTexts {
+    std::string message;  // empty: no message
+    std::string status;
+    const char* color;
+};
+
+ReportTexts TextsOf(Report report, const std::string& path) {
+    switch (report) {
+        case Report::Created:
+            return {"", "Created PERL File: " + path, "blue"};
+        case Report::UnableToOpen:
+            return {"ERROR: Unable to Open File: \r\n" + path, "Unable to Open File: " + path,
+                    "red"};
+        case Report::NotFound:
+            return {"ERROR: File Not Found: \r\n" + path, "File Not Found: " + path, "red"};
+        case Report::Killed:
+            break;
+    }
+    return {};
+}
+
+std::vector<std::string> ReferenceLines(std::string_view page) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i] != '\r') {
+            line += page[i];
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        if (i + 1 < page.size() && page[i + 1] == '\n') {
+            ++i;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+void RecordingFrontEnd::SetButtonEnabled(ViewButton button, bool enabled) {
+    events_.push_back(std::string(enabled ? "enable " : "disable ") + ButtonName(button));
+}
+
+void RecordingFrontEnd::SetStatus(const std::string& text, StatusColor color) {
+    events_.push_back(std::string("status ") + (color == StatusColor::Blue ? "blue " : "red ") +
+                      text);
+}
+
+void RecordingFrontEnd::AskConfirm(const std::string& text) {
+    events_.push_back("ask " + text);
+    state_.DialogAnswer = ConversionState::kConfirmed;
+}
+
+EngineRun ConvertInChild(const std::string& path, const ChildSetup& setup) {
+    EngineRun run;
+    run.child = RunInChild(setup, [&path](int report) {
+        ConversionState state;
+        RecordingFrontEnd front_end(state);
+        const ConversionOutcome outcome = Converter(state, front_end).RequestConversion(path);
+        Send(report, std::to_string(static_cast<int>(outcome)));
+        for (const std::string& event : front_end.Events()) {
+            Send(report, event);
+        }
+    });
+    std::vector<std::string> texts = Receive(run.child.output);
+    if (!texts.empty()) {
+        run.outcome = static_cast<ConversionOutcome>(std::stoi(texts.front()));
+        run.events.assign(texts.begin() + 1, texts.end());
+    }
+    return run;
+}
+
+std::string CheckEngineReport(const EngineRun& run, Report report, const std::string& path) {
+    if (report == Report::Killed) {
+        return run.child.signal == SIGXFSZ ? "" : "the child was not killed by SIGXFSZ";
+    }
+    if (!run.child.Exited(0)) {
+        return "the child did not end normally: " + run.child.errors;
+    }
+    const ReportTexts texts = TextsOf(report, path);
+    std::string problems;
+    if (!texts.message.empty() && !Contains(run.events, "message " + texts.message)) {
+        problems += "no message \"" + texts.message + "\"\n";
+    }
+    const std::string status = std::string("status ") + texts.color + " " + texts.status;
+    if (LastStatus(run.events) != status) {
+        problems += "the last status is not \"" + status + "\"\n";
+    }
+    if (report != Report::Created) {
+        for (const std::string& event : run.events) {
+            if (event.rfind("status blue Created PERL File: ", 0) == 0) {
+                problems += "a false success: " + event + "\n";
+            }
+        }
+    }
+    return problems.empty() ? problems : problems + DescribeEvents(run.events);
+}
+
+std::string CheckConverterReport(const ChildResult& run, Report report, const std::string& path) {
+    if (report == Report::Killed) {
+        return run.signal == SIGXFSZ ? "" : "the converter was not killed by SIGXFSZ";
+    }
+    const int status = report == Report::Created ? 0 : 1;
+    if (!run.Exited(status)) {
+        return "exit status " + std::to_string(run.exit_status) + ", signal " +
+               std::to_string(run.signal) + ", errors:\n" + run.errors;
+    }
+    ReportTexts texts = TextsOf(report, path);
+    std::string problems;
+    // The console writes a CR LF inside a message as a plain line break.
+    if (const auto crlf = texts.message.find("\r\n"); crlf != std::string::npos) {
+        texts.message.replace(crlf, 2, "\n");
+    }
+    if (!texts.message.empty() && run.errors.find(texts.message + "\n") == std::string::npos) {
+        problems += "no message \"" + texts.message + "\"\n";
+    }
+    if (!EndsWith(run.errors, texts.status + "\n")) {
+        problems += "the last status is not \"" + texts.status + "\"\n";
+    }
+    if (report != Report::Created && run.errors.find("Created PERL File: ") != std::string::npos) {
+        problems += "a false success\n";
+    }
+    return problems.empty() ? problems : problems + "errors:\n" + run.errors;
+}
+
+std::string ExpectedScript(std::string_view page) {
+    std::string script(script_format::kBanner);
+    script += script_format::kHeaderLine;
+    for (const std::string& line : ReferenceLines(page)) {
+        script += "print \"";
+        for (char c : line) {
+            if (c == '"') {
+                script += '\\';
+            }
+            script += c;
+        }
+        script += "\\n\";\r\n";
+    }
+    return script;
+}
+
+std::string ExpectedOutput(std::string_view page) {
+    std::string output = "Content-type: text/html\n\n";
+    for (const std::string& line : ReferenceLines(page)) {
+        output += line + "\n";
+    }
+    return output;
+}
+
+}  // namespace tagsmith::reliability

@@ -1,0 +1,266 @@
+// Faults injected for real, each through the engine and through the headless converter:
+// every one must end in the user's report, with the page, an existing script and the
+// folder exactly as they were.
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "engine_run.h"
+#include "sandbox.h"
+
+namespace tagsmith::reliability {
+namespace {
+
+constexpr rlim_t kFileSizeLimit = 64 * 1024;
+
+// A page far longer than the file size limit and than the writer's buffers.
+std::string LongPage() {
+    std::string page;
+    while (page.size() < 1024 * 1024) {
+        page += "<p class=\"row\">A line of the page</p>\r\n";
+    }
+    return page;
+}
+
+const std::string kPage = "<html>\r\n<p>\"Hi\"</p>\r\n</html>\r\n";
+const std::string kOldScript = "# the script as it was\r\nprint \"old\\n\";\r\n";
+
+// What a case lays out in the sandbox and hands to the converter.
+struct Scene {
+    std::string argument;  // the path handed to the converter
+    std::string absent;    // a path that must still not exist afterwards
+};
+
+struct FaultCase {
+    const char* name;
+    std::function<Scene(const Sandbox&)> lay_out;
+    Report report;
+    bool unprivileged = false;
+    bool file_size_limited = false;
+    bool killed_by_limit = false;  // SIGXFSZ left at its default, which ends the process
+};
+
+Scene PageWithOldScript(const Sandbox& box, const std::string& page, mode_t script_mode) {
+    WriteFile(box / "index.html", page);
+    WriteFile(box / "index.pl", kOldScript, script_mode);
+    return {box / "index.html", ""};
+}
+
+Scene LinkedPage(const Sandbox& box, const char* target) {
+    ::symlink(target, (box / "index.html").c_str());
+    return {box / "index.html", ""};
+}
+
+const FaultCase kFaultCases[] = {
+    {"write_fails_half_way",
+     [](const Sandbox& box) { return PageWithOldScript(box, LongPage(), 0640); },
+     Report::UnableToOpen, false, true},
+    {"write_fails_half_way_new_script",
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", LongPage());
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen, false, true},
+    {"write_killed_half_way",
+     [](const Sandbox& box) { return PageWithOldScript(box, LongPage(), 0640); }, Report::Killed,
+     false, true, true},
+    {"page_unreadable",
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage, 0200);
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen, true},
+    {"page_read_fails",  // a regular file whose first read fails with EIO
+     [](const Sandbox& box) {
+         WriteFile(box / "index.pl", kOldScript, 0644);
+         return LinkedPage(box, "/proc/self/mem");
+     },
+     Report::UnableToOpen},
+    {"folder_takes_no_new_file",
+     [](const Sandbox& box) {
+         ::mkdir((box / "site").c_str(), 0755);
+         WriteFile(box / "site/index.html", kPage);
+         ::chmod((box / "site").c_str(), 0555);
+         return Scene{box / "site/index.html", ""};
+     },
+     Report::UnableToOpen, true},
+    {"folder_takes_no_new_file_script_writable",
+     [](const Sandbox& box) {
+         ::mkdir((box / "site").c_str(), 0755);
+         WriteFile(box / "site/index.html", kPage);
+         WriteFile(box / "site/index.pl", kOldScript, 0666);
+         ::chmod((box / "site").c_str(), 0555);
+         return Scene{box / "site/index.html", ""};
+     },
+     Report::UnableToOpen, true},
+    {"script_not_writable", [](const Sandbox& box) { return PageWithOldScript(box, kPage, 0444); },
+     Report::UnableToOpen, true},
+    {"script_is_folder",
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage);
+         ::mkdir((box / "index.pl").c_str(), 0755);
+         WriteFile(box / "index.pl/kept", "inside");
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen},
+    {"script_dangling_symlink",
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage);
+         ::symlink("nowhere.pl", (box / "index.pl").c_str());
+         return Scene{box / "index.html", box / "nowhere.pl"};
+     },
+     Report::UnableToOpen},
+    {"script_symlink_to_page",
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage);
+         ::symlink("index.html", (box / "index.pl").c_str());
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen},
+    {"script_hard_link_to_page",
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage);
+         ::link((box / "index.html").c_str(), (box / "index.pl").c_str());
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen},
+    {"script_name_longer_than_name_max",  // only the script's name is too long
+     [](const Sandbox& box) {
+         const std::string page = box / std::string(NAME_MAX - 1, 'a');
+         WriteFile(page, kPage);
+         return Scene{page, ""};
+     },
+     Report::UnableToOpen},
+    {"page_folder",
+     [](const Sandbox& box) {
+         ::mkdir((box / "index.html").c_str(), 0755);
+         return Scene{box / "index.html", box / "index.pl"};
+     },
+     Report::NotFound},
+    {"page_fifo",  // opening it would wait for a writer for ever
+     [](const Sandbox& box) {
+         ::mkfifo((box / "index.html").c_str(), 0644);
+         return Scene{box / "index.html", box / "index.pl"};
+     },
+     Report::NotFound},
+    {"page_socket",
+     [](const Sandbox& box) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, (box / "index.html").c_str(), sizeof address.sun_path - 1);
+         ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+         ::close(fd);
+         return Scene{box / "index.html", box / "index.pl"};
+     },
+     Report::NotFound},
+    {"page_device_link",  // reading it would never end
+     [](const Sandbox& box) { return LinkedPage(box, "/dev/zero"); }, Report::NotFound},
+    {"page_device",
+     [](const Sandbox&) {
+         return Scene{"/dev/zero", "/dev/zero.pl"};
+     },
+     Report::NotFound},
+    {"page_path_longer_than_path_max",  // the page is there, but the path is too long
+     [](const Sandbox& box) {
+         ::mkdir((box / "sub").c_str(), 0755);
+         WriteFile(box / "index.html", kPage);
+         std::string path = box.Path();
+         while (path.size() <= PATH_MAX) {
+             path += "/sub/..";
+         }
+         return Scene{path + "/index.html", box / "index.pl"};
+     },
+     Report::NotFound},
+    {"page_name_longer_than_name_max",
+     [](const Sandbox& box) {
+         return Scene{box / (std::string(NAME_MAX, 'x') + ".html"), ""};
+     },
+     Report::NotFound},
+    {"page_invalid_utf8_missing",
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage);
+         return Scene{box / "\xff\xfe\x80.html", box / "\xff\xfe\x80.pl"};
+     },
+     Report::NotFound},
+    {"page_in_closed_folder",  // the query itself fails: the page counts as not found
+     [](const Sandbox& box) {
+         ::mkdir((box / "site").c_str(), 0755);
+         WriteFile(box / "site/index.html", kPage);
+         ::chmod((box / "site").c_str(), 0);
+         return Scene{box / "site/index.html", ""};
+     },
+     Report::NotFound, true},
+};
+
+enum class Route { Engine, Converter };
+
+void PrintTo(const FaultCase& fault, std::ostream* out) {
+    *out << fault.name;
+}
+void PrintTo(Route route, std::ostream* out) {
+    *out << (route == Route::Engine ? "engine" : "converter");
+}
+
+class FaultMatrix : public ::testing::TestWithParam<std::tuple<FaultCase, Route>> {};
+
+TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
+    const auto& [fault, route] = GetParam();
+    if (fault.unprivileged && !UnprivilegedSkipReason().empty()) {
+        GTEST_SKIP() << UnprivilegedSkipReason();
+    }
+    Sandbox box;
+    const Scene scene = fault.lay_out(box);
+    ChildSetup setup;
+    if (fault.unprivileged) {
+        const Account account = *UnprivilegedAccount();
+        box.HandTo(account.uid, account.gid);
+        setup.unprivileged = true;
+    }
+    if (fault.file_size_limited) {
+        setup.file_size_limit = kFileSizeLimit;
+        setup.ignore_file_size_signal = !fault.killed_by_limit;
+    }
+    const Snapshot before = TakeSnapshot(box.Path());
+
+    if (route == Route::Engine) {
+        const EngineRun run = ConvertInChild(scene.argument, setup);
+        EXPECT_EQ(CheckEngineReport(run, fault.report, scene.argument), "");
+    } else {
+        const ChildResult run =
+            RunProgram({ConverterProgram(), "--yes", "--", scene.argument}, setup);
+        EXPECT_EQ(CheckConverterReport(run, fault.report, scene.argument), "");
+    }
+
+    EXPECT_EQ(DescribeDifference(before, TakeSnapshot(box.Path())), "");
+    if (!scene.absent.empty()) {
+        struct stat status {};
+        EXPECT_NE(::lstat(scene.absent.c_str(), &status), 0) << scene.absent << " was made";
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FaultMatrix::ParamType>& info) {
+    const FaultCase& fault = std::get<0>(info.param);
+    return std::string(fault.name) +
+           (std::get<1>(info.param) == Route::Engine ? "_by_engine" : "_by_converter");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix,
+                         ::testing::Combine(::testing::ValuesIn(kFaultCases),
+                                            ::testing::Values(Route::Engine, Route::Converter)),
+                         CaseName);
+
+}  // namespace
+}  // namespace tagsmith::reliability
