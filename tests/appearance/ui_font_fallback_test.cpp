@@ -1,0 +1,78 @@
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tahoma_widths.h"
+#include "ui_font.h"
+
+using tagsmith::ChooseUiFont;
+using tagsmith::UiFontOrigin;
+
+// Runs in a process of its own: Tahoma must not have been loaded before the fallback rows.
+class UiFontFallbackTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
+            QSKIP("this system has Tahoma installed, so it never falls back");
+        }
+        QVERIFY(dir_.isValid());
+        QFile not_a_font(dir_.filePath(QStringLiteral("tahoma.ttf")));
+        QVERIFY(not_a_font.open(QIODevice::WriteOnly));
+        not_a_font.write("this is text, not a font\n");
+    }
+
+    void fallsBackToASansOfTahomasMetrics_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("no files") << QStringList();
+        QTest::newRow("missing file") << QStringList{dir_.filePath(QStringLiteral("none.ttf"))};
+        QTest::newRow("not a font") << QStringList{dir_.filePath(QStringLiteral("tahoma.ttf"))};
+    }
+
+    void fallsBackToASansOfTahomasMetrics() {
+        QFETCH(QStringList, files);
+        const tagsmith::UiFontChoice choice = ChooseUiFont(files);
+        QCOMPARE(choice.origin, UiFontOrigin::CloseSans);
+        QVERIFY(QFontDatabase::hasFamily(choice.family));
+        if (!tagsmith::testing::ScreenIs96Dpi()) {
+            return;
+        }
+        QFont font(choice.family);
+        font.setPointSizeF(8.25);
+        for (const auto& sample : tagsmith::testing::kTahomaWidths) {
+            const int width = tagsmith::testing::WidthIn(font, sample);
+            QVERIFY2(
+                qAbs(width - sample.pixels) <= sample.pixels * tagsmith::testing::kWidthTolerance,
+                qPrintable(QStringLiteral("%1: %2 px in %3, Tahoma %4 px")
+                               .arg(QString::fromLatin1(sample.row))
+                               .arg(width)
+                               .arg(choice.family)
+                               .arg(sample.pixels)));
+        }
+        QVERIFY(QFontMetrics(font).height() <= tagsmith::testing::kLabelLineHeight);
+    }
+
+    // Last: once loaded, Tahoma stays in the program's font database.
+    void loadsTahomaFromACompatibleFileInAnyFolder() {
+        const QString original = tagsmith::CompatibleFontFiles().constFirst();
+        if (!QFile::exists(original)) {
+            QSKIP("the compatible font file is not installed");
+        }
+        const QString copy = dir_.filePath(QStringLiteral("copied.ttf"));
+        QVERIFY(QFile::copy(original, copy));
+        const tagsmith::UiFontChoice choice =
+            ChooseUiFont({dir_.filePath(QStringLiteral("tahoma.ttf")), copy});
+        QCOMPARE(choice.origin, UiFontOrigin::CompatibleFile);
+        QCOMPARE(choice.family, QStringLiteral("Tahoma"));
+        QCOMPARE(ChooseUiFont({}).origin, UiFontOrigin::Installed);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QTEST_MAIN(UiFontFallbackTest)
+#include "ui_font_fallback_test.moc"
