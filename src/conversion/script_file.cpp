@@ -13,31 +13,8 @@ namespace tagsmith {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
-// How much is written before the disk is asked to start on it.
-constexpr off_t kWritebackStep = 8 * 1024 * 1024;
-
 WriteResult Failure(WriteError error, int error_number = errno) {
     return {error, error_number};
-}
-
-// Writes all of it: a short count is followed by another write, which reports the error.
-int WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (written == 0) {
-            return EIO;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -70,7 +47,7 @@ std::string TemporaryPathFor(const std::string& folder, const std::string& name)
 
 }  // namespace
 
-ScriptFile::ScriptFile() : buffer_(kBufferSize) {}
+ScriptFile::ScriptFile() = default;
 
 ScriptFile::~ScriptFile() {
     if (!committed_ && !temp_path_.empty()) {
@@ -85,7 +62,11 @@ WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page) 
     if (auto result = CreateTemporary(); !result.Ok()) {
         return result;
     }
-    return SetPermissions();
+    if (auto result = SetPermissions(); !result.Ok()) {
+        return result;
+    }
+    writer_.emplace(fd_.Get());
+    return {};
 }
 
 WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat& page) {
@@ -153,55 +134,13 @@ WriteResult ScriptFile::SetPermissions() {
     return {};
 }
 
-void ScriptFile::Fail(WriteError error, int error_number) {
-    if (error_.Ok()) {
-        error_ = {error, error_number};
-    }
-}
-
 void ScriptFile::Write(std::string_view bytes) {
-    if (!error_.Ok()) {
-        return;
-    }
-    if (bytes.size() > buffer_.size() - buffered_) {
-        if (!FlushBuffer().Ok()) {
-            return;
-        }
-        if (bytes.size() >= buffer_.size()) {
-            WriteOut(bytes.data(), bytes.size());
-            return;
-        }
-    }
-    std::memcpy(buffer_.data() + buffered_, bytes.data(), bytes.size());
-    buffered_ += bytes.size();
+    writer_->Write(bytes);
 }
 
-WriteResult ScriptFile::FlushBuffer() {
-    if (buffered_ > 0) {
-        WriteOut(buffer_.data(), buffered_);
-        buffered_ = 0;
-    }
-    return error_;
-}
-
-void ScriptFile::WriteOut(const char* data, std::size_t size) {
-    if (const int e = WriteAll(fd_.Get(), data, size); e != 0) {
-        Fail(WriteError::ScriptWrite, e);
-        return;
-    }
-    written_ += static_cast<off_t>(size);
-    StartWriteback();
-}
-
-void ScriptFile::StartWriteback() {
-#ifdef __linux__
-    // The disk writes while we go on converting, so the final flush waits on little.
-    if (written_ - writeback_started_ >= kWritebackStep) {
-        ::sync_file_range(fd_.Get(), writeback_started_, written_ - writeback_started_,
-                          SYNC_FILE_RANGE_WRITE);
-        writeback_started_ = written_;
-    }
-#endif
+WriteResult ScriptFile::Error() const {
+    const int error = writer_ ? writer_->Error() : 0;
+    return error == 0 ? WriteResult{} : WriteResult{WriteError::ScriptWrite, error};
 }
 
 WriteResult ScriptFile::LinkIntoPlace() {
@@ -239,8 +178,8 @@ WriteResult ScriptFile::LinkIntoPlace() {
 }
 
 WriteResult ScriptFile::Commit() {
-    if (auto result = FlushBuffer(); !result.Ok()) {
-        return result;
+    if (const int error = writer_->Finish(); error != 0) {
+        return Failure(WriteError::ScriptWrite, error);
     }
     if (::fdatasync(fd_.Get()) != 0) {
         return Failure(WriteError::ScriptFlush);

@@ -2,10 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "background_writer.h"
 #include "byte_sink.h"
 #include "unique_fd.h"
 #include "write_result.h"
@@ -27,9 +28,10 @@ public:
     // the script must never be.
     WriteResult Begin(const std::string& path, const struct stat& page);
 
-    // Buffers the bytes; the first failure sticks and is told by Error and Commit.
+    // Hands the bytes to the writer; the first failure sticks and is told by Error
+    // and Commit.
     void Write(std::string_view bytes) override;
-    const WriteResult& Error() const { return error_; }
+    WriteResult Error() const;
 
     WriteResult Commit();
 
@@ -37,11 +39,7 @@ private:
     WriteResult ResolveTarget(const std::string& path, const struct stat& page);
     WriteResult CreateTemporary();
     WriteResult SetPermissions();
-    WriteResult FlushBuffer();
-    void WriteOut(const char* data, std::size_t size);
-    void StartWriteback();
     WriteResult LinkIntoPlace();
-    void Fail(WriteError error, int error_number);
 
     std::string target_;     // the file that is replaced (links followed)
     std::string folder_;     // where the new file is made
@@ -49,11 +47,7 @@ private:
     UniqueFd fd_;
     bool target_exists_ = false;
     struct stat target_status_ {};
-    std::vector<char> buffer_;
-    std::size_t buffered_ = 0;
-    off_t written_ = 0;            // bytes in the new file so far
-    off_t writeback_started_ = 0;  // bytes the disk was asked to write
-    WriteResult error_;
+    std::optional<BackgroundWriter> writer_;  // ends before fd_ closes
     bool committed_ = false;
 };
 
