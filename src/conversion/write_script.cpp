@@ -15,7 +15,7 @@ namespace tagsmith {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 256 * 1024;
+constexpr std::size_t kBlockSize = 1024 * 1024;
 
 }  // namespace
 
