@@ -48,6 +48,9 @@ void ApplySetup(const ChildSetup& setup) {
             ChildFail("dropping privileges");
         }
     }
+    for (const auto& [name, value] : setup.environment) {
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
     if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0) {
         ChildFail("chdir");
     }

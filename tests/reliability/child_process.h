@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tagsmith::reliability {
@@ -27,6 +28,7 @@ struct ChildSetup {
     std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in bytes
     bool ignore_file_size_signal = false;   // SIGXFSZ ignored: writes fail with EFBIG
     bool unprivileged = false;              // runs as UnprivilegedAccount()
+    std::vector<std::pair<std::string, std::string>> environment;  // set in the child
 };
 
 struct ChildResult {
