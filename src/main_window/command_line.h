@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace tagsmith {
+
+// The one command-line text that names the page: every argument after the program's
+// name, as the user gave it, joined by single blanks. Not split, trimmed or unquoted.
+// File names keep their case where the file system tells case apart.
+QString CommandLineText(int argc, const char* const* argv);
+
+}  // namespace tagsmith

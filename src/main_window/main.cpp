@@ -1,0 +1,21 @@
+#include <QApplication>
+
+#include "command_line.h"
+#include "desktop_services.h"
+#include "main_window.h"
+
+int main(int argc, char** argv) {
+    // Taken before QApplication removes the arguments that it knows as its own options.
+    const QString command_line = tagsmith::CommandLineText(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tagsmith"));
+    QApplication::setApplicationName(QStringLiteral("Tagsmith"));
+
+    const auto desktop = tagsmith::MakeSystemDesktop();
+    tagsmith::MainWindow window(*desktop);
+    window.Start(command_line);
+    if (window.Ended()) {
+        return 0;
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QWidget>
+
+#include "conversion_outcome.h"
+#include "conversion_state.h"
+#include "converter.h"
+#include "dialog_presenter.h"
+#include "main_window_controls.h"
+#include "window_front_end.h"
+
+namespace tagsmith {
+
+class DesktopServices;
+class FileDropFilter;
+
+// The program's main window: the path box, the status line and the buttons, the
+// conversion engine working through them, and the window's life from start to close.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window at its stored place, with the three viewer buttons disabled.
+    explicit MainWindow(DesktopServices& desktop, QWidget* parent = nullptr);
+
+    // The rest of the start-up: shows the window, paints it, and converts the page named
+    // by the command-line text, if any, before returning.
+    void Start(const QString& command_line);
+
+    // The single entry of every conversion, however the path was named.
+    ConversionOutcome RequestConversion(const QString& path);
+
+    // True once the window has ended the program: by the Close button, Esc or its own close.
+    bool Ended() const { return ended_; }
+
+    ConversionState& State() { return state_; }
+    DialogPresenter& Dialog() { return dialog_; }
+    WindowFrontEnd& FrontEnd() { return front_end_; }
+
+signals:
+    // The position has been written to the settings store.
+    void PositionSaved();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectControls();
+    void AcceptDrops();
+    void Browse();
+    void ViewHtml();
+    void ViewPerl();
+    void GotoDir();
+    void ShowAbout();
+    void CloseClicked();
+    void SavePosition();
+    void EndProgram();
+
+    ConversionState state_;
+    DesktopServices& desktop_;
+    DialogPresenter dialog_;
+    MainWindowControls controls_;
+    WindowFrontEnd front_end_;
+    Converter converter_;
+    FileDropFilter* drops_;
+    bool shown_before_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace tagsmith

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace tagsmith {
+
+// The client area and the design's place of the window on the screen, in twips.
+inline constexpr int kClientWidthTwips = 7515;
+inline constexpr int kClientHeightTwips = 3495;
+inline constexpr int kDesignLeftTwips = 4500;
+inline constexpr int kDesignTopTwips = 4020;
+
+enum class ControlKind { Shape, Label, Image, Line, TextBox, Button };
+
+enum class ControlFont { None, Regular, Bold, Underlined, FocusHolder };
+
+// An RGB colour as 0xRRGGBB; kNoColor keeps the palette's own.
+inline constexpr std::uint32_t kNoColor = 0xFFFFFFFFu;
+
+inline constexpr int kNoTabIndex = -1;
+
+// One control of the main window as designed. Places are twips from the top left of
+// the client area; a line is a strip one pixel high from its left end.
+struct ControlDesign {
+    const char* name;
+    ControlKind kind;
+    int left;
+    int top;
+    int width;
+    int height;
+    const char* text;
+    const char* tooltip;
+    ControlFont font;
+    int tab_index;
+    std::uint32_t color;  // text colour of a label, fill colour of a shape or line
+    bool sizes_to_text;
+    bool drop_target;
+};
+
+// Every control, from the bottom of the stacking order to its top.
+std::span<const ControlDesign> MainWindowDesign();
+
+}  // namespace tagsmith

@@ -1,0 +1,114 @@
+#include "window_position.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "twips.h"
+
+namespace tagsmith {
+
+namespace {
+
+constexpr const char* kGroup = "Settings";
+constexpr const char* kLeftKey = "MainLeft";
+constexpr const char* kTopKey = "MainTop";
+
+// Far beyond any screen, yet safe to round and to move a window to.
+constexpr float kFarthestPixels = 1.0e7f;
+
+QSettings Store() {
+    return QSettings(QStringLiteral("Tagsmith"), QStringLiteral("Tagsmith"));
+}
+
+int ToPixels(float twips) {
+    const float pixels = twips / static_cast<float>(kTwipsPerPixel);
+    return static_cast<int>(std::lround(std::clamp(pixels, -kFarthestPixels, kFarthestPixels)));
+}
+
+// Half the screen's extent minus half the window's, in twips, as the store's default.
+float CentredTwips(int screen_origin, int screen_extent, int window_extent) {
+    return static_cast<float>(PixelsToTwips(screen_origin)) +
+           static_cast<float>(PixelsToTwips(screen_extent)) / 2.0f -
+           static_cast<float>(PixelsToTwips(window_extent)) / 2.0f;
+}
+
+std::optional<int> ReadCoordinate(const QSettings& store, const char* key, float fallback) {
+    const QString name = QString::fromLatin1(key);
+    if (!store.contains(name)) {
+        return ToPixels(fallback);
+    }
+    const std::optional<float> twips = ParseStoredTwips(store.value(name).toString());
+    if (!twips) {
+        return std::nullopt;
+    }
+    return ToPixels(*twips);
+}
+
+QPoint CentredOn(const QRect& screen, const QSize& window) {
+    return {ToPixels(CentredTwips(screen.x(), screen.width(), window.width())),
+            ToPixels(CentredTwips(screen.y(), screen.height(), window.height()))};
+}
+
+}  // namespace
+
+std::optional<float> ParseStoredTwips(const QString& text) {
+    bool ok = false;
+    const float value = QLocale().toFloat(text, &ok);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString FormatStoredTwips(int twips) {
+    return QString::number(twips);
+}
+
+bool TitleBarReachable(const QRect& frame, int title_bar_height) {
+    const QRect title_bar(frame.topLeft(), QSize(frame.width(), title_bar_height));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(title_bar)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RestoreWindowPosition(QWidget& window) {
+    QSettings store = Store();
+    store.beginGroup(QString::fromLatin1(kGroup));
+    const QRect screen = window.screen()->geometry();
+    const QSize outer = window.frameGeometry().size();
+    QPoint place = window.pos();
+    if (auto left = ReadCoordinate(store, kLeftKey,
+                                   CentredTwips(screen.x(), screen.width(), outer.width()))) {
+        place.setX(*left);
+    }
+    if (auto top = ReadCoordinate(store, kTopKey,
+                                  CentredTwips(screen.y(), screen.height(), outer.height()))) {
+        place.setY(*top);
+    }
+    // Before the window is shown its frame is unknown: the style's title bar stands in.
+    const int title_bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    if (!TitleBarReachable(QRect(place, outer), title_bar)) {
+        place = CentredOn(QGuiApplication::primaryScreen()->geometry(), outer);
+    }
+    window.move(place);
+}
+
+void SaveWindowPosition(const QWidget& window) {
+    QSettings store = Store();
+    store.beginGroup(QString::fromLatin1(kGroup));
+    store.setValue(QString::fromLatin1(kLeftKey), FormatStoredTwips(PixelsToTwips(window.x())));
+    store.setValue(QString::fromLatin1(kTopKey), FormatStoredTwips(PixelsToTwips(window.y())));
+    store.sync();
+}
+
+}  // namespace tagsmith

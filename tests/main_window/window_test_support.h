@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "desktop_services.h"
+
+namespace tagsmith::testing {
+
+// Points the settings store at a fresh temporary folder for the life of the test program,
+// so that no test reads or writes the user's own settings.
+class TemporaryConfigHome {
+public:
+    TemporaryConfigHome() {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+    }
+    QString Path() const { return dir_.path(); }
+    QString StoreFile() const { return dir_.filePath("Tagsmith/Tagsmith.conf"); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The desktop that a window under test talks to: it starts nothing, it writes down what
+// would have been started, and its file chooser answers with `chosen`.
+class RecordingDesktop final : public DesktopServices {
+public:
+    std::optional<QString> chosen;
+    QStringList calls;
+    QWidget* chooser_owner = nullptr;
+    std::function<void()> while_choosing;
+
+    std::optional<QString> ChoosePage(QWidget* owner) override {
+        calls << "choose";
+        chooser_owner = owner;
+        if (while_choosing) {
+            while_choosing();
+        }
+        return chosen;
+    }
+    void OpenInEditor(const QString& path) override { calls << "editor " + path; }
+    void OpenFolderOf(const QString& page_path) override { calls << "folder " + page_path; }
+};
+
+template <typename T = QWidget>
+T* Control(QWidget* window, const char* name) {
+    return window->findChild<T*>(QString::fromUtf8(name));
+}
+
+// How a test closes a dialog: a click on one of its buttons or a key pressed in it.
+enum class Answer { Enter, Escape, ClickConfirm, ClickCancel };
+
+// What a dialog showed before it was answered.
+struct SeenDialog {
+    QString text;
+    bool confirm_visible = false;
+    QString confirm_caption;
+    QString cancel_caption;
+};
+
+// Answers the modal dialogs that open while it lives, one answer each, from inside the
+// dialog's own event loop; `while_showing` runs there first, before the answer.
+class DialogAnswerer : public QObject {
+public:
+    explicit DialogAnswerer(std::vector<Answer> answers) : answers_(std::move(answers)) {
+        connect(&timer_, &QTimer::timeout, this, &DialogAnswerer::Poll);
+        timer_.start(5);
+    }
+
+    std::vector<SeenDialog> seen;
+    std::function<void()> while_showing;
+
+    // Dialogs that opened although no answer was left for them stay open; the test fails.
+    bool Exhausted() const { return seen.size() >= answers_.size(); }
+
+private:
+    void Poll() {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || dialog == last_ || !dialog->isVisible() ||
+            seen.size() >= answers_.size()) {
+            return;
+        }
+        last_ = dialog;
+        auto* confirm = Control<QPushButton>(dialog, "cmd_1");
+        auto* cancel = Control<QPushButton>(dialog, "cmd_2");
+        auto* label = Control<QLabel>(dialog, "lblDialogTxt");
+        seen.push_back({label ? label->text() : QString(), confirm && confirm->isVisible(),
+                        confirm ? confirm->text() : QString(),
+                        cancel ? cancel->text() : QString()});
+        if (while_showing) {
+            while_showing();
+        }
+        Press(dialog, confirm, cancel, answers_[seen.size() - 1]);
+    }
+
+    static void Press(QWidget* dialog, QPushButton* confirm, QPushButton* cancel, Answer answer) {
+        QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        switch (answer) {
+            case Answer::Enter:
+                QTest::keyClick(focus, Qt::Key_Return);
+                break;
+            case Answer::Escape:
+                QTest::keyClick(focus, Qt::Key_Escape);
+                break;
+            case Answer::ClickConfirm:
+                QTest::mouseClick(confirm, Qt::LeftButton);
+                break;
+            case Answer::ClickCancel:
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                break;
+        }
+    }
+
+    std::vector<Answer> answers_;
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
+inline bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace tagsmith::testing
