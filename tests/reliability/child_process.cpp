@@ -205,9 +205,9 @@ const std::string& ConverterProgram() {
         if (::mkdtemp(folder.data()) == nullptr || ::chmod(folder.c_str(), 0755) != 0) {
             throw std::runtime_error("cannot make a folder for the converter");
         }
-        const std::string copy = folder + "/tagsmith-convert";
+        std::string copy = folder + "/tagsmith-convert";
         std::filesystem::copy_file(TAGSMITH_CONVERT_PATH, copy);
-        ::chmod(copy.c_str(), 0755);
+        Must(::chmod(copy.c_str(), 0755), "chmod");
         static const std::string cleanup = folder;
         std::atexit([] { std::filesystem::remove_all(cleanup); });
         return copy;

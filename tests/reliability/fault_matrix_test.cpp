@@ -59,7 +59,7 @@ Scene PageWithOldScript(const Sandbox& box, const std::string& page, mode_t scri
 }
 
 Scene LinkedPage(const Sandbox& box, const char* target) {
-    ::symlink(target, (box / "index.html").c_str());
+    Must(::symlink(target, (box / "index.html").c_str()), "symlink");
     return {box / "index.html", ""};
 }
 
@@ -90,18 +90,18 @@ const FaultCase kFaultCases[] = {
      Report::UnableToOpen},
     {"folder_takes_no_new_file",
      [](const Sandbox& box) {
-         ::mkdir((box / "site").c_str(), 0755);
+         Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
          WriteFile(box / "site/index.html", kPage);
-         ::chmod((box / "site").c_str(), 0555);
+         Must(::chmod((box / "site").c_str(), 0555), "chmod");
          return Scene{box / "site/index.html", ""};
      },
      Report::UnableToOpen, true},
     {"folder_takes_no_new_file_script_writable",
      [](const Sandbox& box) {
-         ::mkdir((box / "site").c_str(), 0755);
+         Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
          WriteFile(box / "site/index.html", kPage);
          WriteFile(box / "site/index.pl", kOldScript, 0666);
-         ::chmod((box / "site").c_str(), 0555);
+         Must(::chmod((box / "site").c_str(), 0555), "chmod");
          return Scene{box / "site/index.html", ""};
      },
      Report::UnableToOpen, true},
@@ -110,7 +110,7 @@ const FaultCase kFaultCases[] = {
     {"script_is_folder",
      [](const Sandbox& box) {
          WriteFile(box / "index.html", kPage);
-         ::mkdir((box / "index.pl").c_str(), 0755);
+         Must(::mkdir((box / "index.pl").c_str(), 0755), "mkdir");
          WriteFile(box / "index.pl/kept", "inside");
          return Scene{box / "index.html", ""};
      },
@@ -118,21 +118,21 @@ const FaultCase kFaultCases[] = {
     {"script_dangling_symlink",
      [](const Sandbox& box) {
          WriteFile(box / "index.html", kPage);
-         ::symlink("nowhere.pl", (box / "index.pl").c_str());
+         Must(::symlink("nowhere.pl", (box / "index.pl").c_str()), "symlink");
          return Scene{box / "index.html", box / "nowhere.pl"};
      },
      Report::UnableToOpen},
     {"script_symlink_to_page",
      [](const Sandbox& box) {
          WriteFile(box / "index.html", kPage);
-         ::symlink("index.html", (box / "index.pl").c_str());
+         Must(::symlink("index.html", (box / "index.pl").c_str()), "symlink");
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen},
     {"script_hard_link_to_page",
      [](const Sandbox& box) {
          WriteFile(box / "index.html", kPage);
-         ::link((box / "index.html").c_str(), (box / "index.pl").c_str());
+         Must(::link((box / "index.html").c_str(), (box / "index.pl").c_str()), "link");
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen},
@@ -145,13 +145,13 @@ const FaultCase kFaultCases[] = {
      Report::UnableToOpen},
     {"page_folder",
      [](const Sandbox& box) {
-         ::mkdir((box / "index.html").c_str(), 0755);
+         Must(::mkdir((box / "index.html").c_str(), 0755), "mkdir");
          return Scene{box / "index.html", box / "index.pl"};
      },
      Report::NotFound},
     {"page_fifo",  // opening it would wait for a writer for ever
      [](const Sandbox& box) {
-         ::mkfifo((box / "index.html").c_str(), 0644);
+         Must(::mkfifo((box / "index.html").c_str(), 0644), "mkfifo");
          return Scene{box / "index.html", box / "index.pl"};
      },
      Report::NotFound},
@@ -161,7 +161,7 @@ const FaultCase kFaultCases[] = {
          sockaddr_un address{};
          address.sun_family = AF_UNIX;
          std::strncpy(address.sun_path, (box / "index.html").c_str(), sizeof address.sun_path - 1);
-         ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+         Must(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), "bind");
          ::close(fd);
          return Scene{box / "index.html", box / "index.pl"};
      },
@@ -175,7 +175,7 @@ const FaultCase kFaultCases[] = {
      Report::NotFound},
     {"page_path_longer_than_path_max",  // the page is there, but the path is too long
      [](const Sandbox& box) {
-         ::mkdir((box / "sub").c_str(), 0755);
+         Must(::mkdir((box / "sub").c_str(), 0755), "mkdir");
          WriteFile(box / "index.html", kPage);
          std::string path = box.Path();
          while (path.size() <= PATH_MAX) {
@@ -197,9 +197,9 @@ const FaultCase kFaultCases[] = {
      Report::NotFound},
     {"page_in_closed_folder",  // the query itself fails: the page counts as not found
      [](const Sandbox& box) {
-         ::mkdir((box / "site").c_str(), 0755);
+         Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
          WriteFile(box / "site/index.html", kPage);
-         ::chmod((box / "site").c_str(), 0);
+         Must(::chmod((box / "site").c_str(), 0), "chmod");
          return Scene{box / "site/index.html", ""};
      },
      Report::NotFound, true},

@@ -103,17 +103,17 @@ TEST(Load, TwentyRunsAtOnceOverSeparateFolders) {
 std::vector<std::string> EveryEnding(const Sandbox& box, int pages) {
     std::vector<std::string> requests = LayOutPages(box.Path(), pages);
     requests.push_back(box / "missing.html");
-    ::mkdir((box / "folder.html").c_str(), 0755);
+    Must(::mkdir((box / "folder.html").c_str(), 0755), "mkdir");
     requests.push_back(box / "folder.html");
     WriteFile(box / "blocked.html", "x");
-    ::mkdir((box / "blocked.pl").c_str(), 0755);
+    Must(::mkdir((box / "blocked.pl").c_str(), 0755), "mkdir");
     requests.push_back(box / "blocked.html");
     WriteFile(box / "dangling.html", "x");
-    ::symlink("nowhere", (box / "dangling.pl").c_str());
+    Must(::symlink("nowhere", (box / "dangling.pl").c_str()), "symlink");
     requests.push_back(box / "dangling.html");
-    ::symlink("/proc/self/mem", (box / "unreadable.html").c_str());
+    Must(::symlink("/proc/self/mem", (box / "unreadable.html").c_str()), "symlink");
     requests.push_back(box / "unreadable.html");
-    ::symlink("/dev/zero", (box / "device.html").c_str());
+    Must(::symlink("/dev/zero", (box / "device.html").c_str()), "symlink");
     requests.push_back(box / "device.html");
     requests.push_back(box / "page0.html");  // its script exists now: replaced
     return requests;

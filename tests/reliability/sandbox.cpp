@@ -118,6 +118,12 @@ void Sandbox::HandTo(uid_t uid, gid_t gid) const {
     ChownTree(path_, uid, gid);
 }
 
+void Must(int result, const char* what) {
+    if (result != 0) {
+        Fail(what);
+    }
+}
+
 void WriteFile(const std::string& path, std::string_view bytes, mode_t mode) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -27,6 +27,9 @@ private:
     std::string path_;
 };
 
+// Stops the test's set-up when a call of it fails (a POSIX call returning other than 0).
+void Must(int result, const char* what);
+
 void WriteFile(const std::string& path, std::string_view bytes, mode_t mode = 0644);
 std::string ReadFile(const std::string& path);
 

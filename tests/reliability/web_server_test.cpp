@@ -75,11 +75,11 @@ public:
             config += std::string(key) + " = " + value + "\n";
         }
         // Started as root, the server runs as nobody, who must be able to write its log.
-        ::mkdir((box / "log").c_str(), 0755);
+        Must(::mkdir((box / "log").c_str(), 0755), "mkdir");
         if (::geteuid() == 0) {
             config += "server.username = \"nobody\"\nserver.groupname = \"nogroup\"\n";
             const Account nobody = *UnprivilegedAccount();
-            ::chown((box / "log").c_str(), nobody.uid, nobody.gid);
+            Must(::chown((box / "log").c_str(), nobody.uid, nobody.gid), "chown");
         }
         WriteFile(box / "lighttpd.conf", config);
         server_ = StartProgram({kServer, "-D", "-f", box / "lighttpd.conf"});
@@ -142,7 +142,7 @@ Response Fetch(const std::string& url) {
 
 TEST(WebServer, ServesEveryScriptAsItsPage) {
     Sandbox box;
-    ::chmod(box.Path().c_str(), 0755);  // the server's own user reads the scripts
+    Must(::chmod(box.Path().c_str(), 0755), "chmod");  // the server's own user reads the scripts
     ASSERT_EQ(::mkdir((box / "www").c_str(), 0755), 0);
     std::vector<std::string> arguments = {ConverterProgram()};
     for (const TablePage& page : PageTable()) {
