@@ -5,19 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
+#include "background_reader.h"
 #include "script_file.h"
 #include "script_formatter.h"
 #include "unique_fd.h"
 
 namespace tagsmith {
-
-namespace {
-
-constexpr std::size_t kBlockSize = 1024 * 1024;
-
-}  // namespace
 
 WriteResult WriteScript(const std::string& page_path, const std::string& script_path) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
@@ -39,22 +33,15 @@ WriteResult WriteScript(const std::string& page_path, const std::string& script_
         return result;
     }
     ScriptFormatter formatter(script);
-    std::vector<char> block(kBlockSize);
-    for (;;) {
-        const ssize_t got = ::read(page.Get(), block.data(), block.size());
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return {WriteError::PageRead, errno};
-        }
-        if (got == 0) {
-            break;
-        }
-        formatter.Feed({block.data(), static_cast<std::size_t>(got)});
+    BackgroundReader reader(page.Get());
+    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+        formatter.Feed(block);
         if (!script.Error().Ok()) {
             return script.Error();
         }
+    }
+    if (const int error = reader.Error(); error != 0) {
+        return {WriteError::PageRead, error};
     }
     formatter.Finish();
     return script.Commit();
