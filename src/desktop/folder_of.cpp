@@ -9,11 +9,10 @@ QString FolderOf(const QString& page_path) {
     if (folder.startsWith(u'/')) {
         return folder;
     }
-    QString current = QDir::currentPath();
-    if (!current.endsWith(u'/')) {
-        current += u'/';
-    }
-    return current + folder;
+    // A page found through the current folder: name that folder, since the file
+    // manager knows nothing of our current folder.
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    return absolute.endsWith(u'/') ? absolute : absolute + u'/';
 }
 
 }  // namespace tagsmith

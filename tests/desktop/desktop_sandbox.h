@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tagsmith::testing {
+
+// A home, configuration and desktop database of the test's own in a temporary folder.
+// Made before the QApplication and before any GIO call, since both read these places
+// once; so no test sees or changes this machine's settings and MIME associations.
+class DesktopSandbox {
+public:
+    DesktopSandbox() {
+        for (const auto& [variable, folder] : kFolders) {
+            QDir().mkpath(Path(folder));
+            qputenv(variable, QFile::encodeName(Path(folder)));
+        }
+        // No session bus, no file-system daemon, no platform theme with native dialogs.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + Path("no-bus")));
+        qputenv("GIO_USE_VFS", "local");
+        qputenv("GSETTINGS_BACKEND", "memory");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("QT_QPA_PLATFORMTHEME");
+        QFile::setPermissions(Path("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(Path("work"));
+        QDir::setCurrent(Path("work"));
+    }
+
+    // A path inside the sandbox, e.g. Path("home").
+    QString Path(const QString& name) const { return root_.path() + u'/' + name; }
+    QString Home() const { return Path("home"); }
+    QString Work() const { return Path("work"); }
+    QString Applications() const { return Path("data/applications"); }
+    QString ConfigHome() const { return Path("config"); }
+    QString Bin() const { return Path("bin"); }
+
+private:
+    struct Folder {
+        const char* variable;
+        const char* folder;
+    };
+    static constexpr Folder kFolders[] = {
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "config"},
+        {"XDG_CONFIG_DIRS", "etc-xdg"},
+        {"XDG_DATA_HOME", "data"},
+        {"XDG_DATA_DIRS", "share"},
+        {"XDG_CACHE_HOME", "cache"},
+        {"XDG_RUNTIME_DIR", "runtime"},
+    };
+    QTemporaryDir root_{QDir::tempPath() + "/tagsmith-desktop-XXXXXX"};
+};
+
+// Writes `text` to `path`, replacing it; made executable when asked.
+inline bool WriteTextFile(const QString& path, const QByteArray& text, bool executable = false) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+        return false;
+    }
+    file.close();
+    return !executable ||
+           file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeGroup);
+}
+
+}  // namespace tagsmith::testing
