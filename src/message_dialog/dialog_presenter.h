@@ -38,6 +38,7 @@ private:
     ConversionState& state_;
     QWidget* owner_;
     QString next_confirm_caption_;
+    bool confirm_caption_set_ = false;
     QPointer<MessageDialog> dialog_;
 };
 

@@ -1,0 +1,227 @@
+#include "message_dialog.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextLayout>
+
+#include "conversion_state.h"
+#include "logo.h"
+#include "ui_font.h"
+#include "window_caption.h"
+
+namespace tagsmith {
+namespace {
+
+// The design is laid out in twips; Qt's device-independent pixels are 15 twips each.
+constexpr double kTwipsPerPixel = 15.0;
+
+// Every measure becomes the nearest whole pixel; a rectangle's left, top, width and height
+// are each rounded, a line's two end points are.
+int Pixels(int twips) {
+    return qRound(twips / kTwipsPerPixel);
+}
+
+struct TwipsRect {
+    int left, top, width, height;
+    QRect ToPixels() const { return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)}; }
+};
+
+// A one-pixel line across one row, from x1 up to (not including) x2, like the platform's
+// line drawing.
+struct LineDesign {
+    const char* name;
+    int x1, y, x2;
+    QRgb colour;
+    QRect ToPixels() const { return {Pixels(x1), Pixels(y), Pixels(x2) - Pixels(x1), 1}; }
+};
+
+struct ButtonDesign {
+    const char* name;
+    TwipsRect place;
+    const char* caption;
+};
+
+struct ModeDesign {
+    bool confirm_shown;  // cmd_1 is shown, and is then the default button
+    const char* cancel_caption;
+};
+
+// The etched separator above the buttons, listed from the bottom of the stacking order.
+constexpr LineDesign kLines[] = {
+    {"Line3", 150, 1440, 5826, qRgb(128, 128, 128)},
+    {"Line2", 150, 1455, 5880, qRgb(224, 224, 224)},
+};
+constexpr TwipsRect kTextPlace{1200, 240, 4530, 1035};
+constexpr TwipsRect kLogoPlace{240, 240, 735, 735};
+// Hidden beneath cmd_2 to take the focus.
+constexpr TwipsRect kFocusHolderPlace{4890, 1680, 345, 60};
+constexpr ButtonDesign kConfirmButton{"cmd_1", {3480, 1560, 1095, 320}, "&Overwrite"};
+constexpr ButtonDesign kCancelButton{"cmd_2", {4605, 1560, 1095, 320}, "&Cancel"};
+
+constexpr ModeDesign kMessageMode{false, "&OK"};
+constexpr ModeDesign kConfirmMode{true, "&Cancel"};
+
+// A plain-text label that wraps at word boundaries like QLabel, and also breaks a word too
+// long for one line (a long path) wherever it must; what passes the lower edge is cut off.
+class WrappingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect room = contentsRect();
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Lines follow each other as in QLabel: the line's height plus the font's leading.
+        const qreal leading = QFontMetricsF(font()).leading();
+        qreal y = 0;
+        for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font(), this);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid() && y < room.height();
+                 line = layout.createLine()) {
+                line.setLineWidth(room.width());
+                line.setPosition(QPointF(0, y));
+                y += line.height() + leading;
+            }
+            layout.endLayout();
+            layout.draw(&painter, room.topLeft());
+        }
+    }
+};
+
+}  // namespace
+
+MessageDialog::MessageDialog(ConversionState& state, QWidget* owner)
+    // A title bar without system menu or close button; an owned dialog stays off the taskbar.
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state) {
+    setWindowTitle(WindowCaption());
+    setFixedSize(kClientSize);
+    setFont(UiFont());
+    setModal(true);
+    setBackgroundRole(QPalette::Window);
+    // Children are stacked in the order of their creation: the lowest first.
+    BuildLines();
+    BuildText();
+    BuildLogo();
+    BuildFocusHolder();
+    BuildButtons();
+    setTabOrder(focus_holder_, confirm_);
+    setTabOrder(confirm_, cancel_);
+    focus_holder_->setFocus();
+    CentreOnOwner();
+}
+
+void MessageDialog::BuildLines() {
+    for (const LineDesign& design : kLines) {
+        auto* line = new QFrame(this);
+        line->setObjectName(QString::fromLatin1(design.name));
+        line->setFrameShape(QFrame::NoFrame);
+        line->setGeometry(design.ToPixels());
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, QColor(design.colour));
+        line->setPalette(palette);
+        line->setAutoFillBackground(true);
+    }
+}
+
+void MessageDialog::BuildText() {
+    text_ = new WrappingLabel(this);
+    text_->setObjectName(QStringLiteral("lblDialogTxt"));
+    text_->setGeometry(kTextPlace.ToPixels());
+    text_->setFont(UiFont());
+    // Plain text shows an ampersand as itself, which is what a path in a message needs;
+    // the label keeps its size whatever the text.
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text_->setFocusPolicy(Qt::NoFocus);
+}
+
+void MessageDialog::BuildLogo() {
+    auto* logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setGeometry(kLogoPlace.ToPixels());
+    logo->setPixmap(LogoPixmap(devicePixelRatioF()));
+}
+
+void MessageDialog::BuildFocusHolder() {
+    focus_holder_ = new QLineEdit(this);
+    focus_holder_->setObjectName(QStringLiteral("Text1"));
+    focus_holder_->setGeometry(kFocusHolderPlace.ToPixels());
+    focus_holder_->setFont(FocusHolderFont());
+    focus_holder_->setFrame(false);
+    QPalette palette = focus_holder_->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    focus_holder_->setPalette(palette);
+}
+
+void MessageDialog::BuildButtons() {
+    const auto build = [this](const ButtonDesign& design) {
+        auto* button = new QPushButton(QString::fromLatin1(design.caption), this);
+        button->setObjectName(QString::fromLatin1(design.name));
+        button->setGeometry(design.place.ToPixels());
+        button->setFont(UiFont());
+        return button;
+    };
+    confirm_ = build(kConfirmButton);
+    cancel_ = build(kCancelButton);
+    confirm_->setDefault(true);
+    connect(confirm_, &QPushButton::clicked, this, [this] { Answer(ConversionState::kConfirmed); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { Answer(ConversionState::kCancelled); });
+}
+
+void MessageDialog::CentreOnOwner() {
+    const QWidget* owner = parentWidget();
+    if (owner == nullptr) {
+        return;
+    }
+    // Centre the frames; before its first showing the dialog's frame is taken to be as
+    // wide as the owner's, since both carry the same title bar and border.
+    const QSize frame_extra = owner->frameGeometry().size() - owner->geometry().size();
+    const QSize frame_size = size() + frame_extra;
+    move(owner->frameGeometry().center() -
+         QPoint((frame_size.width() - 1) / 2, (frame_size.height() - 1) / 2));
+}
+
+void MessageDialog::SetText(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text_->setText(shown);
+}
+
+void MessageDialog::SetConfirmCaption(const QString& caption) {
+    confirm_->setText(caption);
+}
+
+void MessageDialog::SetMode(DialogMode mode) {
+    const ModeDesign& design = mode == DialogMode::Confirm ? kConfirmMode : kMessageMode;
+    confirm_->setVisible(design.confirm_shown);
+    confirm_->setDefault(design.confirm_shown);
+    cancel_->setDefault(!design.confirm_shown);
+    cancel_->setText(QString::fromLatin1(design.cancel_caption));
+}
+
+void MessageDialog::keyPressEvent(QKeyEvent* event) {
+    // Esc clicks cmd_2 in both modes, so that it answers; any other close leaves the answer.
+    if (event->matches(QKeySequence::Cancel)) {
+        cancel_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MessageDialog::Answer(std::int16_t answer) {
+    done(QDialog::Accepted);  // hides; the modal showing ends once this handler returns
+    state_.DialogAnswer = answer;
+}
+
+}  // namespace tagsmith
