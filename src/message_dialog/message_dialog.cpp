@@ -158,6 +158,8 @@ void MessageDialog::BuildFocusHolder() {
     focus_holder_->setGeometry(kFocusHolderPlace.ToPixels());
     focus_holder_->setFont(FocusHolderFont());
     focus_holder_->setFrame(false);
+    // Tab stops on it and it has the focus when the dialog opens, so that Enter goes to
+    // the default button of the mode; unseen beneath cmd_2, its text is never read.
     QPalette palette = focus_holder_->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     focus_holder_->setPalette(palette);
