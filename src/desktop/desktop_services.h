@@ -12,7 +12,7 @@ namespace tagsmith {
 // What the main window asks of the desktop: a file chooser, a text editor and a file
 // manager. Tests of the window put a recorder in its place.
 class DesktopServices {
-  public:
+public:
     virtual ~DesktopServices() = default;
 
     // The desktop's open-file dialog, modal over `owner`; nothing when cancelled.

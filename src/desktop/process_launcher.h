@@ -10,7 +10,7 @@ namespace tagsmith {
 // Starts outside programs, detached: the caller never waits for them. Tests put a
 // recorder in its place so that nothing starts on the desktop.
 class ProcessLauncher {
-  public:
+public:
     virtual ~ProcessLauncher() = default;
 
     // Starts `program` with `arguments`, each handed over as one argument, no shell between.

@@ -10,14 +10,14 @@ namespace tagsmith {
 // The desktop services of this machine: the open-file dialog, the text editor found
 // anew on every request, and the file manager.
 class SystemDesktop final : public DesktopServices {
-  public:
+public:
     explicit SystemDesktop(std::unique_ptr<ProcessLauncher> launcher);
 
     std::optional<QString> ChoosePage(QWidget* owner) override;
     void OpenInEditor(const QString& path) override;
     void OpenFolderOf(const QString& page_path) override;
 
-  private:
+private:
     std::unique_ptr<ProcessLauncher> launcher_;
 };
 

@@ -7,7 +7,7 @@ namespace tagsmith {
 namespace {
 
 class SystemLauncher final : public ProcessLauncher {
-  public:
+public:
     bool StartProgram(const QString& program, const QStringList& arguments) override {
         return QProcess::startDetached(program, arguments);
     }

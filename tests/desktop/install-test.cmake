@@ -1,0 +1,88 @@
+# Installs the build for real into a fresh temporary folder and checks what lands:
+#   cmake -DBUILD_DIR=... -DMODE=prefix|destdir -DPROGRAMS=a|b -DICON_SIZES=16|32
+#         -DDESKTOP_FILE=... -DBINDIR=bin -DDATADIR=share -P install-test.cmake
+# "prefix" installs as a user does (caches refreshed); "destdir" stages as a package does.
+cmake_policy(VERSION 3.25)
+string(REPLACE "|" ";" programs "${PROGRAMS}")
+string(REPLACE "|" ";" icon_sizes "${ICON_SIZES}")
+get_filename_component(entry_name "${DESKTOP_FILE}" NAME)
+string(REGEX REPLACE "\\.desktop$" "" icon_name "${entry_name}")
+
+string(RANDOM LENGTH 10 tag)
+set(root "/tmp/tagsmith-install-${tag}")
+file(MAKE_DIRECTORY "${root}")
+set(failures)
+# Notes `message` unless `condition`, an if() condition given as text, holds.
+macro(check condition message)
+    cmake_language(EVAL CODE "if(${condition})\nset(held TRUE)\nelse()\nset(held FALSE)\nendif()")
+    if(NOT held)
+        list(APPEND failures "${message}")
+    endif()
+endmacro()
+
+if(MODE STREQUAL "prefix")
+    set(prefix "${root}/prefix")
+    set(tree "${prefix}")
+    set(environment)
+else()
+    set(prefix "/usr/local")
+    set(tree "${root}/stage/usr/local")
+    set(environment "DESTDIR=${root}/stage")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${environment}
+                        ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+check("result EQUAL 0" "cmake --install failed (${result}): ${output}")
+
+foreach(program IN LISTS programs)
+    check("EXISTS \"${tree}/${BINDIR}/${program}\"" "${BINDIR}/${program} is missing")
+endforeach()
+
+set(entry "${tree}/${DATADIR}/applications/${entry_name}")
+file(READ "${DESKTOP_FILE}" source_text)
+file(READ "${entry}" installed_text)
+check("installed_text STREQUAL source_text" "the installed desktop entry differs from its source")
+
+foreach(size IN LISTS icon_sizes)
+    set(icon "${tree}/${DATADIR}/icons/hicolor/${size}x${size}/apps/${icon_name}.png")
+    # A PNG holds its width and height as 32-bit big-endian numbers from byte 16 on.
+    file(READ "${icon}" header LIMIT 24 HEX)
+    math(EXPR side_hex "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" side_hex "${side_hex}")
+    string(LENGTH "${side_hex}" digits)
+    math(EXPR padding "8 - ${digits}")
+    string(REPEAT "0" ${padding} zeros)
+    check("header MATCHES \"^89504e47.*${zeros}${side_hex}${zeros}${side_hex}$\""
+          "icon ${size}x${size} is missing or not a ${size}x${size} PNG")
+endforeach()
+
+set(mime_cache "${tree}/${DATADIR}/applications/mimeinfo.cache")
+if(MODE STREQUAL "prefix")
+    # What "Open With" reads: the entry listed for HTML pages, and found by GIO.
+    file(STRINGS "${mime_cache}" html_line REGEX "^text/html=")
+    check("html_line MATCHES \"${entry_name}\"" "mimeinfo.cache does not list ${entry_name}")
+    find_program(icon_cache_tool gtk-update-icon-cache NO_CACHE)
+    if(icon_sizes AND icon_cache_tool)
+        check("EXISTS \"${tree}/${DATADIR}/icons/hicolor/icon-theme.cache\""
+              "the icon cache was not refreshed")
+    endif()
+    if("tagsmith" IN_LIST programs)
+        file(MAKE_DIRECTORY "${root}/empty")
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_DIRS=${tree}/${DATADIR}"
+                                "XDG_DATA_HOME=${root}/empty" "XDG_CONFIG_HOME=${root}/empty"
+                                "XDG_CONFIG_DIRS=${root}/empty" "PATH=${tree}/${BINDIR}:$ENV{PATH}"
+                                gio mime text/html
+                        OUTPUT_VARIABLE apps ERROR_VARIABLE apps)
+        check("apps MATCHES \"${entry_name}\"" "GIO does not offer ${entry_name} for text/html: ${apps}")
+    endif()
+else()
+    check("NOT EXISTS \"${mime_cache}\"" "a staged install wrote the target's mimeinfo.cache")
+    check("output MATCHES \"update-desktop-database\"" "a staged install gave no hint: ${output}")
+endif()
+
+file(REMOVE_RECURSE "${root}")
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "install (${MODE}):\n  ${text}")
+endif()
+message(STATUS "install (${MODE}): everything in place")
