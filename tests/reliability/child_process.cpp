@@ -38,6 +38,16 @@ void ApplySetup(const ChildSetup& setup) {
             ChildFail("setrlimit");
         }
     }
+    if (setup.spare_descriptors) {
+        // Descriptors are numbered from the lowest free one: the limit sits just above it.
+        const int lowest_free = ::dup(STDIN_FILENO);
+        ::close(lowest_free);
+        const auto limit = static_cast<rlim_t>(lowest_free + *setup.spare_descriptors);
+        const rlimit descriptors{limit, limit};
+        if (lowest_free < 0 || ::setrlimit(RLIMIT_NOFILE, &descriptors) != 0) {
+            ChildFail("setrlimit");
+        }
+    }
     if (setup.ignore_file_size_signal) {
         ::signal(SIGXFSZ, SIG_IGN);
     }
@@ -177,6 +187,7 @@ RunningProgram StartProgram(const std::vector<std::string>& argv, const ChildSet
             ::dup2(errors[1], STDERR_FILENO) < 0) {
             ChildFail("redirecting");
         }
+        ::close_range(3, ~0U, 0);  // the program starts with the three standard ones only
         ApplySetup(setup);
         ::execv(args[0], args.data());
         ChildFail("execv");

@@ -11,6 +11,20 @@
 
 namespace tagsmith::reliability {
 
+// Whether this build runs under AddressSanitizer (and its companions), whose runtime
+// keeps memory and descriptors of its own.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // A user without privileges to run permission cases as: nobody when the tests run as
 // root, who ignores permission bits; the current user otherwise.
 struct Account {
@@ -28,6 +42,7 @@ struct ChildSetup {
     std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in bytes
     bool ignore_file_size_signal = false;   // SIGXFSZ ignored: writes fail with EFBIG
     bool unprivileged = false;              // runs as UnprivilegedAccount()
+    std::optional<int> spare_descriptors;   // RLIMIT_NOFILE: this many more may be opened
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child
 };
 

@@ -49,7 +49,8 @@ struct FaultCase {
     Report report;
     bool unprivileged = false;
     bool file_size_limited = false;
-    bool killed_by_limit = false;  // SIGXFSZ left at its default, which ends the process
+    bool killed_by_limit = false;      // SIGXFSZ left at its default, which ends the process
+    bool one_descriptor_left = false;  // the page opens; nothing else can be opened
 };
 
 Scene PageWithOldScript(const Sandbox& box, const std::string& page, mode_t script_mode) {
@@ -143,6 +144,26 @@ const FaultCase kFaultCases[] = {
          return Scene{page, ""};
      },
      Report::UnableToOpen},
+    {"script_symlink_loop",
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage);
+         Must(::symlink("index.pl", (box / "index.pl").c_str()), "symlink");
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen},
+    {"script_link_into_closed_folder",  // the linked script may be written, its folder not
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage);
+         Must(::mkdir((box / "scripts").c_str(), 0755), "mkdir");
+         WriteFile(box / "scripts/index.pl", kOldScript, 0666);
+         Must(::chmod((box / "scripts").c_str(), 0555), "chmod");
+         Must(::symlink("scripts/index.pl", (box / "index.pl").c_str()), "symlink");
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen, true},
+    {"descriptors_exhausted",
+     [](const Sandbox& box) { return PageWithOldScript(box, kPage, 0644); }, Report::UnableToOpen,
+     false, false, false, true},
     {"page_folder",
      [](const Sandbox& box) {
          Must(::mkdir((box / "index.html").c_str(), 0755), "mkdir");
@@ -195,6 +216,18 @@ const FaultCase kFaultCases[] = {
          return Scene{box / "\xff\xfe\x80.html", box / "\xff\xfe\x80.pl"};
      },
      Report::NotFound},
+    {"page_symlink_loop",
+     [](const Sandbox& box) {
+         Must(::symlink("index.html", (box / "index.html").c_str()), "symlink");
+         return Scene{box / "index.html", box / "index.pl"};
+     },
+     Report::NotFound},
+    {"page_under_a_file",  // a component of the path is a file
+     [](const Sandbox& box) {
+         WriteFile(box / "site.txt", kPage);
+         return Scene{box / "site.txt/index.html", ""};
+     },
+     Report::NotFound},
     {"page_in_closed_folder",  // the query itself fails: the page counts as not found
      [](const Sandbox& box) {
          Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
@@ -221,6 +254,9 @@ TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
     if (fault.unprivileged && !UnprivilegedSkipReason().empty()) {
         GTEST_SKIP() << UnprivilegedSkipReason();
     }
+    if (fault.one_descriptor_left && kSanitized) {
+        GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to check memory";
+    }
     Sandbox box;
     const Scene scene = fault.lay_out(box);
     ChildSetup setup;
@@ -232,6 +268,9 @@ TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
     if (fault.file_size_limited) {
         setup.file_size_limit = kFileSizeLimit;
         setup.ignore_file_size_signal = !fault.killed_by_limit;
+    }
+    if (fault.one_descriptor_left) {
+        setup.spare_descriptors = 1;
     }
     const Snapshot before = TakeSnapshot(box.Path());
 

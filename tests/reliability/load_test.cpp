@@ -57,20 +57,6 @@ std::vector<std::string> ConverterArguments(const std::vector<std::string>& page
     return arguments;
 }
 
-// Under AddressSanitizer peak memory also holds the sanitizer's records of every thread
-// that has ended, which grow with the number of pages on purpose.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST(Load, ThousandPagesInOneRunWithFlatMemory) {
     Sandbox few;
     const ChildResult short_run = RunProgram(ConverterArguments(LayOutPages(few.Path(), 10)));
@@ -83,8 +69,10 @@ TEST(Load, ThousandPagesInOneRunWithFlatMemory) {
     EXPECT_EQ(WrongScripts(many.Path(), kPagesInOneRun), "");
     RecordProperty("peak_rss_kib_10_pages", std::to_string(short_run.peak_rss_kib));
     RecordProperty("peak_rss_kib_1000_pages", std::to_string(long_run.peak_rss_kib));
+    // Under the sanitizer, peak memory also holds its records of every thread that has
+    // ended, which grow with the number of pages on purpose.
     if (kSanitized) {
-        GTEST_SKIP() << "peak memory is not compared under AddressSanitizer";
+        GTEST_SKIP() << "peak memory is not compared under the sanitizers";
     }
     EXPECT_LE(long_run.peak_rss_kib, short_run.peak_rss_kib + kRssMarginKib)
         << "10 pages: " << short_run.peak_rss_kib << " KiB, " << kPagesInOneRun
