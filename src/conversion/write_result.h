@@ -17,6 +17,7 @@ enum class WriteError {
     ScriptWrite,        // writing the new script failed
     ScriptFlush,        // flushing it to disk failed
     ScriptReplace,      // putting it in place failed
+    NoResources,        // the system gave no thread or memory to write with
 };
 
 struct WriteResult {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
+#include <system_error>
 
 #include "background_reader.h"
 #include "script_file.h"
@@ -13,7 +15,9 @@
 
 namespace tagsmith {
 
-WriteResult WriteScript(const std::string& page_path, const std::string& script_path) {
+namespace {
+
+WriteResult StreamPage(const std::string& page_path, const std::string& script_path) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
     UniqueFd page(::open(page_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!page) {
@@ -45,6 +49,20 @@ WriteResult WriteScript(const std::string& page_path, const std::string& script_
     }
     formatter.Finish();
     return script.Commit();
+}
+
+}  // namespace
+
+WriteResult WriteScript(const std::string& page_path, const std::string& script_path) {
+    // The system may refuse the reading and writing threads or their buffers: that is a
+    // failed write like any other, and everything made so far is undone on the way out.
+    try {
+        return StreamPage(page_path, script_path);
+    } catch (const std::system_error& error) {
+        return {WriteError::NoResources, error.code().value()};
+    } catch (const std::bad_alloc&) {
+        return {WriteError::NoResources, ENOMEM};
+    }
 }
 
 }  // namespace tagsmith
