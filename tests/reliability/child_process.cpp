@@ -24,6 +24,7 @@ namespace tagsmith::reliability {
 namespace {
 
 constexpr int kSetupFailed = 125;
+constexpr int kWorkThrew = 124;
 
 [[noreturn]] void ChildFail(const char* what) {
     std::fprintf(stderr, "child setup: %s: %s\n", what, std::strerror(errno));
@@ -56,6 +57,14 @@ void ApplySetup(const ChildSetup& setup) {
         if (!account || ::setgroups(0, nullptr) != 0 || ::setgid(account->gid) != 0 ||
             ::setuid(account->uid) != 0) {
             ChildFail("dropping privileges");
+        }
+    }
+    if (setup.lone_process) {
+        const Account lone = LoneAccount();
+        const rlimit one{1, 1};
+        if (::setgroups(0, nullptr) != 0 || ::setgid(lone.gid) != 0 || ::setuid(lone.uid) != 0 ||
+            ::setrlimit(RLIMIT_NPROC, &one) != 0) {
+            ChildFail("running as a lone user");
         }
     }
     for (const auto& [name, value] : setup.environment) {
@@ -145,9 +154,22 @@ std::string UnprivilegedSkipReason() {
     return reason;
 }
 
+Account LoneAccount() {
+    // Far above the ids that systems hand out, and different for each test program;
+    // chosen once, so that its children take the same.
+    static const auto uid = static_cast<uid_t>(0x70000000u + static_cast<unsigned>(::getpid()));
+    return {uid, static_cast<gid_t>(uid)};
+}
+
+std::string LoneAccountSkipReason() {
+    return ::geteuid() == 0 ? "" : "only root can run as a user id of its own";
+}
+
 ChildResult RunInChild(const ChildSetup& setup, const std::function<void(int report)>& work) {
     int report[2];
+    int errors[2];
     Pipe(report);
+    Pipe(errors);
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -155,13 +177,23 @@ ChildResult RunInChild(const ChildSetup& setup, const std::function<void(int rep
     }
     if (pid == 0) {
         ::close(report[0]);
+        if (::dup2(errors[1], STDERR_FILENO) < 0) {
+            ChildFail("redirecting");
+        }
         ApplySetup(setup);
-        work(report[1]);
+        // Nothing may go back into the test program from here: it runs on in the parent.
+        try {
+            work(report[1]);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "an exception left the work: %s\n", error.what());
+            ::_exit(kWorkThrew);
+        }
         ::_exit(0);  // no exit handlers of the test program in the child
     }
     ::close(report[1]);
+    ::close(errors[1]);
     ChildResult result;
-    Drain(report[0], -1, result);
+    Drain(report[0], errors[0], result);
     Reap(pid, result);
     return result;
 }

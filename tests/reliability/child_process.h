@@ -36,6 +36,10 @@ std::optional<Account> UnprivilegedAccount();
 // Why permission cases cannot run here, or empty when they can.
 std::string UnprivilegedSkipReason();
 
+// A user id of this test program's own, that runs no other process; it needs root.
+Account LoneAccount();
+std::string LoneAccountSkipReason();
+
 // What a child process is given before it runs its work.
 struct ChildSetup {
     std::string folder;                     // working folder; empty keeps the test's
@@ -43,6 +47,7 @@ struct ChildSetup {
     bool ignore_file_size_signal = false;   // SIGXFSZ ignored: writes fail with EFBIG
     bool unprivileged = false;              // runs as UnprivilegedAccount()
     std::optional<int> spare_descriptors;   // RLIMIT_NOFILE: this many more may be opened
+    bool lone_process = false;  // as LoneAccount(), held to its one process: no new thread
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child
 };
 

@@ -43,14 +43,21 @@ struct Scene {
     std::string absent;    // a path that must still not exist afterwards
 };
 
+// What the process that converts runs under.
+enum class Constraint {
+    None,
+    Unprivileged,       // as a user whom permission bits bind
+    FileSizeLimit,      // writes past the limit come back short, then fail with EFBIG
+    KilledByFileSize,   // the same limit with SIGXFSZ at its default: the process ends
+    OneDescriptorLeft,  // the page opens; no other file can be opened
+    NoThreads,          // no thread can be started
+};
+
 struct FaultCase {
     const char* name;
     std::function<Scene(const Sandbox&)> lay_out;
     Report report;
-    bool unprivileged = false;
-    bool file_size_limited = false;
-    bool killed_by_limit = false;      // SIGXFSZ left at its default, which ends the process
-    bool one_descriptor_left = false;  // the page opens; nothing else can be opened
+    Constraint constraint = Constraint::None;
 };
 
 Scene PageWithOldScript(const Sandbox& box, const std::string& page, mode_t script_mode) {
@@ -67,22 +74,22 @@ Scene LinkedPage(const Sandbox& box, const char* target) {
 const FaultCase kFaultCases[] = {
     {"write_fails_half_way",
      [](const Sandbox& box) { return PageWithOldScript(box, LongPage(), 0640); },
-     Report::UnableToOpen, false, true},
+     Report::UnableToOpen, Constraint::FileSizeLimit},
     {"write_fails_half_way_new_script",
      [](const Sandbox& box) {
          WriteFile(box / "index.html", LongPage());
          return Scene{box / "index.html", ""};
      },
-     Report::UnableToOpen, false, true},
+     Report::UnableToOpen, Constraint::FileSizeLimit},
     {"write_killed_half_way",
      [](const Sandbox& box) { return PageWithOldScript(box, LongPage(), 0640); }, Report::Killed,
-     false, true, true},
+     Constraint::KilledByFileSize},
     {"page_unreadable",
      [](const Sandbox& box) {
          WriteFile(box / "index.html", kPage, 0200);
          return Scene{box / "index.html", ""};
      },
-     Report::UnableToOpen, true},
+     Report::UnableToOpen, Constraint::Unprivileged},
     {"page_read_fails",  // a regular file whose first read fails with EIO
      [](const Sandbox& box) {
          WriteFile(box / "index.pl", kOldScript, 0644);
@@ -96,7 +103,7 @@ const FaultCase kFaultCases[] = {
          Must(::chmod((box / "site").c_str(), 0555), "chmod");
          return Scene{box / "site/index.html", ""};
      },
-     Report::UnableToOpen, true},
+     Report::UnableToOpen, Constraint::Unprivileged},
     {"folder_takes_no_new_file_script_writable",
      [](const Sandbox& box) {
          Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
@@ -105,9 +112,9 @@ const FaultCase kFaultCases[] = {
          Must(::chmod((box / "site").c_str(), 0555), "chmod");
          return Scene{box / "site/index.html", ""};
      },
-     Report::UnableToOpen, true},
+     Report::UnableToOpen, Constraint::Unprivileged},
     {"script_not_writable", [](const Sandbox& box) { return PageWithOldScript(box, kPage, 0444); },
-     Report::UnableToOpen, true},
+     Report::UnableToOpen, Constraint::Unprivileged},
     {"script_is_folder",
      [](const Sandbox& box) {
          WriteFile(box / "index.html", kPage);
@@ -160,10 +167,12 @@ const FaultCase kFaultCases[] = {
          Must(::symlink("scripts/index.pl", (box / "index.pl").c_str()), "symlink");
          return Scene{box / "index.html", ""};
      },
-     Report::UnableToOpen, true},
+     Report::UnableToOpen, Constraint::Unprivileged},
     {"descriptors_exhausted",
      [](const Sandbox& box) { return PageWithOldScript(box, kPage, 0644); }, Report::UnableToOpen,
-     false, false, false, true},
+     Constraint::OneDescriptorLeft},
+    {"threads_exhausted", [](const Sandbox& box) { return PageWithOldScript(box, kPage, 0644); },
+     Report::UnableToOpen, Constraint::NoThreads},
     {"page_folder",
      [](const Sandbox& box) {
          Must(::mkdir((box / "index.html").c_str(), 0755), "mkdir");
@@ -235,7 +244,7 @@ const FaultCase kFaultCases[] = {
          Must(::chmod((box / "site").c_str(), 0), "chmod");
          return Scene{box / "site/index.html", ""};
      },
-     Report::NotFound, true},
+     Report::NotFound, Constraint::Unprivileged},
 };
 
 enum class Route { Engine, Converter };
@@ -249,28 +258,49 @@ void PrintTo(Route route, std::ostream* out) {
 
 class FaultMatrix : public ::testing::TestWithParam<std::tuple<FaultCase, Route>> {};
 
+// The child's set-up for a constraint, or why it cannot be had here.
+std::string ApplyConstraint(Constraint constraint, const Sandbox& box, ChildSetup& setup) {
+    switch (constraint) {
+        case Constraint::None:
+            break;
+        case Constraint::Unprivileged:
+            if (!UnprivilegedSkipReason().empty()) {
+                return UnprivilegedSkipReason();
+            }
+            setup.unprivileged = true;
+            box.HandTo(UnprivilegedAccount()->uid, UnprivilegedAccount()->gid);
+            break;
+        case Constraint::FileSizeLimit:
+        case Constraint::KilledByFileSize:
+            setup.file_size_limit = kFileSizeLimit;
+            setup.ignore_file_size_signal = constraint == Constraint::FileSizeLimit;
+            break;
+        case Constraint::OneDescriptorLeft:
+            if (kSanitized) {
+                return "the sanitizers' runtime needs descriptors of its own to check memory";
+            }
+            setup.spare_descriptors = 1;
+            break;
+        case Constraint::NoThreads:
+            if (!LoneAccountSkipReason().empty()) {
+                return LoneAccountSkipReason();
+            }
+            setup.lone_process = true;
+            box.HandTo(LoneAccount().uid, LoneAccount().gid);
+            // The leak check at exit needs a thread of its own.
+            setup.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+            break;
+    }
+    return {};
+}
+
 TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
     const auto& [fault, route] = GetParam();
-    if (fault.unprivileged && !UnprivilegedSkipReason().empty()) {
-        GTEST_SKIP() << UnprivilegedSkipReason();
-    }
-    if (fault.one_descriptor_left && kSanitized) {
-        GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to check memory";
-    }
     Sandbox box;
     const Scene scene = fault.lay_out(box);
     ChildSetup setup;
-    if (fault.unprivileged) {
-        const Account account = *UnprivilegedAccount();
-        box.HandTo(account.uid, account.gid);
-        setup.unprivileged = true;
-    }
-    if (fault.file_size_limited) {
-        setup.file_size_limit = kFileSizeLimit;
-        setup.ignore_file_size_signal = !fault.killed_by_limit;
-    }
-    if (fault.one_descriptor_left) {
-        setup.spare_descriptors = 1;
+    if (const std::string reason = ApplyConstraint(fault.constraint, box, setup); !reason.empty()) {
+        GTEST_SKIP() << reason;
     }
     const Snapshot before = TakeSnapshot(box.Path());
 
