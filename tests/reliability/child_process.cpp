@@ -49,6 +49,21 @@ void ApplySetup(const ChildSetup& setup) {
             ChildFail("setrlimit");
         }
     }
+    if (setup.spare_address_space) {
+        std::size_t pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%zu", &pages) != 1) {
+                pages = 0;
+            }
+            std::fclose(statm);
+        }
+        const auto limit = static_cast<rlim_t>(
+            pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + *setup.spare_address_space);
+        const rlimit address_space{limit, limit};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &address_space) != 0) {
+            ChildFail("setrlimit");
+        }
+    }
     if (setup.ignore_file_size_signal) {
         ::signal(SIGXFSZ, SIG_IGN);
     }

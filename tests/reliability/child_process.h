@@ -42,11 +42,12 @@ std::string LoneAccountSkipReason();
 
 // What a child process is given before it runs its work.
 struct ChildSetup {
-    std::string folder;                     // working folder; empty keeps the test's
-    std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in bytes
-    bool ignore_file_size_signal = false;   // SIGXFSZ ignored: writes fail with EFBIG
-    bool unprivileged = false;              // runs as UnprivilegedAccount()
-    std::optional<int> spare_descriptors;   // RLIMIT_NOFILE: this many more may be opened
+    std::string folder;                              // working folder; empty keeps the test's
+    std::optional<rlim_t> file_size_limit;           // RLIMIT_FSIZE in bytes
+    bool ignore_file_size_signal = false;            // SIGXFSZ ignored: writes fail with EFBIG
+    bool unprivileged = false;                       // runs as UnprivilegedAccount()
+    std::optional<int> spare_descriptors;            // RLIMIT_NOFILE: this many more may be opened
+    std::optional<std::size_t> spare_address_space;  // RLIMIT_AS: this many more bytes
     bool lone_process = false;  // as LoneAccount(), held to its one process: no new thread
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child
 };

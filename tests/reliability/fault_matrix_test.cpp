@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ namespace tagsmith::reliability {
 namespace {
 
 constexpr rlim_t kFileSizeLimit = 64 * 1024;
+// Room for the small strings of a conversion, not for the buffers of its writing.
+constexpr std::size_t kSpareAddressSpace = 256 * 1024;
 
 // A page far longer than the file size limit and than the writer's buffers.
 std::string LongPage() {
@@ -51,6 +54,7 @@ enum class Constraint {
     KilledByFileSize,   // the same limit with SIGXFSZ at its default: the process ends
     OneDescriptorLeft,  // the page opens; no other file can be opened
     NoThreads,          // no thread can be started
+    NoMemory,           // hardly any memory can be had (the engine in a child only)
 };
 
 struct FaultCase {
@@ -173,6 +177,9 @@ const FaultCase kFaultCases[] = {
      Constraint::OneDescriptorLeft},
     {"threads_exhausted", [](const Sandbox& box) { return PageWithOldScript(box, kPage, 0644); },
      Report::UnableToOpen, Constraint::NoThreads},
+    {"memory_exhausted",
+     [](const Sandbox& box) { return PageWithOldScript(box, LongPage(), 0644); },
+     Report::UnableToOpen, Constraint::NoMemory},
     {"page_folder",
      [](const Sandbox& box) {
          Must(::mkdir((box / "index.html").c_str(), 0755), "mkdir");
@@ -290,6 +297,12 @@ std::string ApplyConstraint(Constraint constraint, const Sandbox& box, ChildSetu
             // The leak check at exit needs a thread of its own.
             setup.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
             break;
+        case Constraint::NoMemory:
+            if (kSanitized) {
+                return "the sanitizers' runtime reserves the address space for itself";
+            }
+            setup.spare_address_space = kSpareAddressSpace;
+            break;
     }
     return {};
 }
@@ -326,10 +339,20 @@ std::string CaseName(const ::testing::TestParamInfo<FaultMatrix::ParamType>& inf
            (std::get<1>(info.param) == Route::Engine ? "_by_engine" : "_by_converter");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix,
-                         ::testing::Combine(::testing::ValuesIn(kFaultCases),
-                                            ::testing::Values(Route::Engine, Route::Converter)),
-                         CaseName);
+// Every case by both routes, but a limit of memory cannot be set for a program before
+// it starts: that case goes through the engine only.
+std::vector<std::tuple<FaultCase, Route>> AllRuns() {
+    std::vector<std::tuple<FaultCase, Route>> runs;
+    for (const FaultCase& fault : kFaultCases) {
+        runs.emplace_back(fault, Route::Engine);
+        if (fault.constraint != Constraint::NoMemory) {
+            runs.emplace_back(fault, Route::Converter);
+        }
+    }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, ::testing::ValuesIn(AllRuns()), CaseName);
 
 }  // namespace
 }  // namespace tagsmith::reliability
