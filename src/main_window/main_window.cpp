@@ -67,13 +67,11 @@ void MainWindow::ConnectControls() {
 // those accepts drops. The request runs once the drop has been delivered, so that the
 // dragging program is not kept waiting while a dialog shows.
 void MainWindow::AcceptDrops() {
-    for (QWidget* target :
-         {static_cast<QWidget*>(this), static_cast<QWidget*>(controls_.path),
-          static_cast<QWidget*>(controls_.browse), static_cast<QWidget*>(controls_.goto_dir),
-          static_cast<QWidget*>(controls_.view_html), static_cast<QWidget*>(controls_.view_perl),
-          static_cast<QWidget*>(controls_.close)}) {
-        target->setAcceptDrops(true);
-        target->installEventFilter(drops_);
+    installEventFilter(drops_);
+    for (const ControlDesign& design : MainWindowDesign()) {
+        if (design.drop_target) {
+            findChild<QWidget*>(QString::fromUtf8(design.name))->installEventFilter(drops_);
+        }
     }
     connect(drops_, &FileDropFilter::FileDropped, this, &MainWindow::RequestConversion,
             Qt::QueuedConnection);
