@@ -11,12 +11,12 @@
 
 namespace tagsmith::reliability {
 
-// Whether this build runs under AddressSanitizer (and its companions), whose runtime
-// keeps memory and descriptors of its own.
-#if defined(__SANITIZE_ADDRESS__)
+// Whether this build runs under a sanitizer of memory or threads, whose runtime keeps
+// memory and descriptors of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 inline constexpr bool kSanitized = true;
 #else
 inline constexpr bool kSanitized = false;

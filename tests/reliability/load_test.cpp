@@ -95,6 +95,34 @@ TEST(Load, TwentyRunsAtOnceOverSeparateFolders) {
     }
 }
 
+// Twenty runs at once on one page, with the script there before or not: the last rename
+// wins, and every one of them leaves a whole script and no temporary file.
+TEST(Load, TwentyRunsAtOnceOnTheSamePage) {
+    std::string page;
+    while (page.size() < 2 * 1024 * 1024) {  // long enough for the writes to overlap
+        page += "<p class=\"row\">" + std::to_string(page.size()) + "</p>\r\n";
+    }
+    for (const bool script_there : {true, false}) {
+        SCOPED_TRACE(script_there ? "script there before" : "no script before");
+        Sandbox box;
+        WriteFile(box / "page.html", page);
+        if (script_there) {
+            WriteFile(box / "page.pl", "# the old script\r\n");
+        }
+        std::vector<RunningProgram> runs;
+        for (int i = 0; i < kRunsAtOnce; ++i) {
+            runs.push_back(StartProgram({ConverterProgram(), "--yes", box / "page.html"}));
+        }
+        for (const RunningProgram& run : runs) {
+            const ChildResult result = FinishProgram(run);
+            EXPECT_TRUE(result.Exited(0)) << result.errors;
+        }
+        EXPECT_EQ(ReadFile(box / "page.pl"), ExpectedScript(page));
+        const Snapshot folder = TakeSnapshot(box.Path());
+        EXPECT_EQ(folder.size(), 2u) << DescribeDifference({}, folder);
+    }
+}
+
 // Conversions that end every way the engine can end, in one process.
 std::vector<std::string> EveryEnding(const Sandbox& box, int pages) {
     std::vector<std::string> requests = LayOutPages(box.Path(), pages);
