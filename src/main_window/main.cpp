@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "command_line.h"
+#include "desktop_id.h"
 #include "desktop_services.h"
 #include "main_window.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tagsmith"));
     QApplication::setApplicationName(QStringLiteral("Tagsmith"));
+    // Lets the desktop match the window with the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(tagsmith::kDesktopFileName));
 
     const auto desktop = tagsmith::MakeSystemDesktop();
     tagsmith::MainWindow window(*desktop);
