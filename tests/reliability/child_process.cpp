@@ -43,7 +43,8 @@ void ApplySetup(const ChildSetup& setup) {
         // Descriptors are numbered from the lowest free one: the limit sits just above it.
         const int lowest_free = ::dup(STDIN_FILENO);
         ::close(lowest_free);
-        const auto limit = static_cast<rlim_t>(lowest_free + *setup.spare_descriptors);
+        const rlim_t limit =
+            static_cast<rlim_t>(lowest_free) + static_cast<rlim_t>(*setup.spare_descriptors);
         const rlimit descriptors{limit, limit};
         if (lowest_free < 0 || ::setrlimit(RLIMIT_NOFILE, &descriptors) != 0) {
             ChildFail("setrlimit");
