@@ -127,6 +127,28 @@ const FaultCase kFaultCases[] = {
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen},
+    {"script_symlink_to_folder",
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage);
+         Must(::mkdir((box / "scripts").c_str(), 0755), "mkdir");
+         Must(::symlink("scripts", (box / "index.pl").c_str()), "symlink");
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen},
+    {"script_fifo",  // opening it would wait for a reader for ever
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage);
+         Must(::mkfifo((box / "index.pl").c_str(), 0644), "mkfifo");
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen},
+    {"script_device_link",
+     [](const Sandbox& box) {
+         WriteFile(box / "index.html", kPage);
+         Must(::symlink("/dev/null", (box / "index.pl").c_str()), "symlink");
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen},
     {"script_dangling_symlink",
      [](const Sandbox& box) {
          WriteFile(box / "index.html", kPage);
