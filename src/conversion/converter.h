@@ -21,8 +21,6 @@ public:
     // Converts the page that the path box names.
     ConversionOutcome ConvertFile();
 
-    ConversionState& State() { return state_; }
-
 private:
     ConversionOutcome StartJob(const std::string& path);
     ConversionOutcome ReportNotFound();

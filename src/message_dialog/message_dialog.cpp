@@ -10,24 +10,21 @@
 
 #include "conversion_state.h"
 #include "logo.h"
+#include "twips.h"
 #include "ui_font.h"
 #include "window_caption.h"
 
 namespace tagsmith {
 namespace {
 
-// The design is laid out in twips; Qt's device-independent pixels are 15 twips each.
-constexpr double kTwipsPerPixel = 15.0;
-
 // Every measure becomes the nearest whole pixel; a rectangle's left, top, width and height
 // are each rounded, a line's two end points are.
-int Pixels(int twips) {
-    return qRound(twips / kTwipsPerPixel);
-}
-
 struct TwipsRect {
     int left, top, width, height;
-    QRect ToPixels() const { return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)}; }
+    QRect ToPixels() const {
+        return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                TwipsToPixels(height)};
+    }
 };
 
 // A one-pixel line across one row, from x1 up to (not including) x2, like the platform's
@@ -36,7 +33,9 @@ struct LineDesign {
     const char* name;
     int x1, y, x2;
     QRgb colour;
-    QRect ToPixels() const { return {Pixels(x1), Pixels(y), Pixels(x2) - Pixels(x1), 1}; }
+    QRect ToPixels() const {
+        return {TwipsToPixels(x1), TwipsToPixels(y), TwipsToPixels(x2) - TwipsToPixels(x1), 1};
+    }
 };
 
 struct ButtonDesign {
