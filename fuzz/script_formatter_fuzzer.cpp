@@ -1,5 +1,5 @@
 // Feeds random pages through ScriptFormatter in random block sizes and compares the
-// script with a reference that is written here as plainly as possible.
+// script with the plain reference of the tests (tests/support/reference_script.h).
 //
 // Input layout: the first byte, modulo 16, is the count of block-size bytes that follow;
 // the page is the rest. The page is fed in blocks of those sizes in turn (a size of 0
@@ -15,48 +15,10 @@
 #include <vector>
 
 #include "byte_sink.h"
-#include "script_format.h"
+#include "reference_script.h"
 #include "script_formatter.h"
 
 namespace {
-
-// The page split at CR and CR LF, a missing last line end tolerated.
-std::vector<std::string> ReferenceLines(std::string_view page) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < page.size(); ++i) {
-        if (page[i] != '\r') {
-            line += page[i];
-            continue;
-        }
-        lines.push_back(line);
-        line.clear();
-        if (i + 1 < page.size() && page[i + 1] == '\n') {
-            ++i;
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string ReferenceScript(std::string_view page) {
-    using namespace tagsmith::script_format;
-    std::string script(kBanner);
-    script += kHeaderLine;
-    for (const std::string& line : ReferenceLines(page)) {
-        script += "print \"";
-        for (char c : line) {
-            if (c == '"') {
-                script += '\\';
-            }
-            script += c;
-        }
-        script += "\\n\";\r\n";
-    }
-    return script;
-}
 
 std::string StreamedScript(std::string_view page, const std::vector<std::size_t>& sizes) {
     tagsmith::StringSink sink;
@@ -97,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sizes.push_back(data[offset]);
     }
     const std::string_view page(reinterpret_cast<const char*>(data) + offset, size - offset);
-    if (StreamedScript(page, sizes) != ReferenceScript(page)) {
+    if (StreamedScript(page, sizes) != tagsmith::testing::ReferenceScript(page)) {
         std::fputs("streamed script differs from the reference\n", stderr);
         std::abort();
     }

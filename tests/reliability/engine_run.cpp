@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "converter.h"
-#include "script_format.h"
+#include "reference_script.h"
 
 namespace tagsmith::reliability {
 
@@ -100,26 +100,6 @@ ReportTexts TextsOf(Report report, const std::string& path) {
     return {};
 }
 
-std::vector<std::string> ReferenceLines(std::string_view page) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < page.size(); ++i) {
-        if (page[i] != '\r') {
-            line += page[i];
-            continue;
-        }
-        lines.push_back(line);
-        line.clear();
-        if (i + 1 < page.size() && page[i + 1] == '\n') {
-            ++i;
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 }  // namespace
 
 void RecordingFrontEnd::SetButtonEnabled(ViewButton button, bool enabled) {
@@ -208,25 +188,9 @@ std::string CheckConverterReport(const ChildResult& run, Report report, const st
     return problems.empty() ? problems : problems + "errors:\n" + run.errors;
 }
 
-std::string ExpectedScript(std::string_view page) {
-    std::string script(script_format::kBanner);
-    script += script_format::kHeaderLine;
-    for (const std::string& line : ReferenceLines(page)) {
-        script += "print \"";
-        for (char c : line) {
-            if (c == '"') {
-                script += '\\';
-            }
-            script += c;
-        }
-        script += "\\n\";\r\n";
-    }
-    return script;
-}
-
 std::string ExpectedOutput(std::string_view page) {
     std::string output = "Content-type: text/html\n\n";
-    for (const std::string& line : ReferenceLines(page)) {
+    for (const std::string& line : testing::ReferenceLines(page)) {
         output += line + "\n";
     }
     return output;

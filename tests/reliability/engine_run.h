@@ -61,10 +61,6 @@ std::string CheckEngineReport(const EngineRun& run, Report report, const std::st
 // The same for what the headless converter wrote and its exit status.
 std::string CheckConverterReport(const ChildResult& run, Report report, const std::string& path);
 
-// The script of a page, built as plainly as possible: split at CR and CR LF, quotes
-// escaped, each line wrapped in its print statement after the banner and header.
-std::string ExpectedScript(std::string_view page);
-
 // What perl prints when it runs that script: the header, then each line ending in LF.
 std::string ExpectedOutput(std::string_view page);
 

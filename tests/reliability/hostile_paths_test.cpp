@@ -13,6 +13,7 @@
 
 #include "child_process.h"
 #include "engine_run.h"
+#include "reference_script.h"
 #include "sandbox.h"
 
 namespace tagsmith::reliability {
@@ -79,10 +80,10 @@ TEST_P(HostilePaths, ScriptLandsBesideThePageAndNoCommandRuns) {
     }
 
     const std::string script_name = folder + hostile.script;
-    ASSERT_EQ(ReadFile(box / script_name), ExpectedScript(kPage));
+    ASSERT_EQ(ReadFile(box / script_name), testing::ReferenceScript(kPage));
     struct stat status {};
     ::lstat((box / script_name).c_str(), &status);
-    expected[script_name] = {status.st_mode, status.st_uid, ExpectedScript(kPage)};
+    expected[script_name] = {status.st_mode, status.st_uid, testing::ReferenceScript(kPage)};
     // Only the script is new: no "pwned", no stray file, anywhere in the sandbox.
     EXPECT_EQ(DescribeDifference(expected, TakeSnapshot(box.Path())), "");
     EXPECT_NE(::access("pwned", F_OK), 0) << "a command ran in the test's own folder";

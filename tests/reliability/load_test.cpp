@@ -10,6 +10,7 @@
 #include "converter.h"
 #include "engine_run.h"
 #include "page_table.h"
+#include "reference_script.h"
 #include "sandbox.h"
 
 namespace tagsmith::reliability {
@@ -44,7 +45,7 @@ std::string WrongScripts(const std::string& folder, int count) {
     std::string wrong;
     for (int i = 0; i < count; ++i) {
         const std::string script = folder + "/page" + std::to_string(i) + ".pl";
-        if (ReadFile(script) != ExpectedScript(SmallPage(i))) {
+        if (ReadFile(script) != testing::ReferenceScript(SmallPage(i))) {
             wrong += script + "\n";
         }
     }
@@ -117,7 +118,7 @@ TEST(Load, TwentyRunsAtOnceOnTheSamePage) {
             const ChildResult result = FinishProgram(run);
             EXPECT_TRUE(result.Exited(0)) << result.errors;
         }
-        EXPECT_EQ(ReadFile(box / "page.pl"), ExpectedScript(page));
+        EXPECT_EQ(ReadFile(box / "page.pl"), testing::ReferenceScript(page));
         const Snapshot folder = TakeSnapshot(box.Path());
         EXPECT_EQ(folder.size(), 2u) << DescribeDifference({}, folder);
     }

@@ -9,6 +9,7 @@
 #include "child_process.h"
 #include "engine_run.h"
 #include "page_table.h"
+#include "reference_script.h"
 #include "sandbox.h"
 
 namespace tagsmith::reliability {
@@ -29,7 +30,7 @@ TEST_P(PerlPeer, CompilesAndPrintsThePage) {
     WriteFile(box / "page.html", page.bytes);
     const ChildResult converted = RunProgram({ConverterProgram(), box / "page.html"});
     ASSERT_EQ(CheckConverterReport(converted, Report::Created, box / "page.pl"), "");
-    ASSERT_EQ(ReadFile(box / "page.pl"), ExpectedScript(page.bytes));
+    ASSERT_EQ(ReadFile(box / "page.pl"), testing::ReferenceScript(page.bytes));
 
     const ChildResult checked = RunProgram({kPerl, "-c", box / "page.pl"});
     EXPECT_TRUE(checked.Exited(0)) << checked.errors;
