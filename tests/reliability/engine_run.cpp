@@ -8,23 +8,12 @@
 #include <cstring>
 
 #include "converter.h"
+#include "recording_front_end.h"
 #include "reference_script.h"
 
 namespace tagsmith::reliability {
 
 namespace {
-
-const char* ButtonName(ViewButton button) {
-    switch (button) {
-        case ViewButton::ViewHtml:
-            return "cmdViewHtml";
-        case ViewButton::ViewPerl:
-            return "cmdViewPerl";
-        case ViewButton::GotoDir:
-            return "cmdGotoDir";
-    }
-    return "?";
-}
 
 void Send(int fd, const std::string& text) {
     const std::uint64_t size = text.size();
@@ -58,7 +47,7 @@ bool Contains(const std::vector<std::string>& events, const std::string& event) 
 
 std::string LastStatus(const std::vector<std::string>& events) {
     for (auto event = events.rbegin(); event != events.rend(); ++event) {
-        if (event->rfind("status ", 0) == 0) {
+        if (event->rfind("blue ", 0) == 0 || event->rfind("red ", 0) == 0) {
             return *event;
         }
     }
@@ -102,28 +91,15 @@ ReportTexts TextsOf(Report report, const std::string& path) {
 
 }  // namespace
 
-void RecordingFrontEnd::SetButtonEnabled(ViewButton button, bool enabled) {
-    events_.push_back(std::string(enabled ? "enable " : "disable ") + ButtonName(button));
-}
-
-void RecordingFrontEnd::SetStatus(const std::string& text, StatusColor color) {
-    events_.push_back(std::string("status ") + (color == StatusColor::Blue ? "blue " : "red ") +
-                      text);
-}
-
-void RecordingFrontEnd::AskConfirm(const std::string& text) {
-    events_.push_back("ask " + text);
-    state_.DialogAnswer = ConversionState::kConfirmed;
-}
-
 EngineRun ConvertInChild(const std::string& path, const ChildSetup& setup) {
     EngineRun run;
     run.child = RunInChild(setup, [&path](int report) {
         ConversionState state;
-        RecordingFrontEnd front_end(state);
+        testing::RecordingFrontEnd front_end(state);
+        front_end.default_answer = true;
         const ConversionOutcome outcome = Converter(state, front_end).RequestConversion(path);
         Send(report, std::to_string(static_cast<int>(outcome)));
-        for (const std::string& event : front_end.Events()) {
+        for (const std::string& event : front_end.events) {
             Send(report, event);
         }
     });
@@ -147,13 +123,13 @@ std::string CheckEngineReport(const EngineRun& run, Report report, const std::st
     if (!texts.message.empty() && !Contains(run.events, "message " + texts.message)) {
         problems += "no message \"" + texts.message + "\"\n";
     }
-    const std::string status = std::string("status ") + texts.color + " " + texts.status;
+    const std::string status = std::string(texts.color) + " " + texts.status;
     if (LastStatus(run.events) != status) {
         problems += "the last status is not \"" + status + "\"\n";
     }
     if (report != Report::Created) {
         for (const std::string& event : run.events) {
-            if (event.rfind("status blue Created PERL File: ", 0) == 0) {
+            if (event.rfind("blue Created PERL File: ", 0) == 0) {
                 problems += "a false success: " + event + "\n";
             }
         }

@@ -6,41 +6,13 @@
 
 #include "child_process.h"
 #include "conversion_outcome.h"
-#include "conversion_state.h"
-#include "front_end.h"
 
 namespace tagsmith::reliability {
-
-// A front end of the tests: writes down each status, message, question and button
-// change, and confirms every question.
-class RecordingFrontEnd final : public FrontEnd {
-public:
-    explicit RecordingFrontEnd(ConversionState& state) : state_(state) {}
-
-    const std::vector<std::string>& Events() const { return events_; }
-
-    std::string PathText() const override { return path_; }
-    void SetPathText(const std::string& text) override { path_ = text; }
-    void SelectAllPath() override {}
-    void FocusPath() override {}
-    void SetButtonEnabled(ViewButton button, bool enabled) override;
-    void Repaint() override {}
-    void SetStatus(const std::string& text, StatusColor color) override;
-    void ShowMessage(const std::string& text) override { events_.push_back("message " + text); }
-    void AskConfirm(const std::string& text) override;
-    void SetConfirmCaption(const std::string&) override {}
-    bool DialogShowing() const override { return false; }
-
-private:
-    ConversionState& state_;
-    std::string path_;
-    std::vector<std::string> events_;
-};
 
 // How one conversion in a child process ended.
 struct EngineRun {
     ConversionOutcome outcome = ConversionOutcome::Dropped;
-    std::vector<std::string> events;  // as RecordingFrontEnd writes them
+    std::vector<std::string> events;  // as testing::RecordingFrontEnd writes them
     ChildResult child;
 };
 

@@ -10,6 +10,7 @@
 #include "converter.h"
 #include "engine_run.h"
 #include "page_table.h"
+#include "recording_front_end.h"
 #include "reference_script.h"
 #include "sandbox.h"
 
@@ -152,7 +153,8 @@ TEST(Load, EngineLoopLeavesNoDescriptorOpen) {
     for (int round = 0; round < 2; ++round) {  // the second round replaces every script
         for (const std::string& request : requests) {
             ConversionState state;
-            RecordingFrontEnd front_end(state);
+            testing::RecordingFrontEnd front_end(state);
+            front_end.default_answer = true;
             created += Converter(state, front_end).RequestConversion(request) ==
                        ConversionOutcome::Created;
         }

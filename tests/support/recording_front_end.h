@@ -17,6 +17,7 @@ public:
 
     std::vector<std::string> events;  // one line per operation, in order
     std::vector<bool> answers;        // answers to the next questions, first first
+    bool default_answer = false;      // the answer once `answers` has run out
     std::string path_text;
     std::map<ViewButton, bool> buttons = {
         {ViewButton::ViewHtml, false}, {ViewButton::ViewPerl, false}, {ViewButton::GotoDir, false}};
@@ -40,11 +41,13 @@ public:
     void ShowMessage(const std::string& text) override { events.push_back("message " + text); }
     void AskConfirm(const std::string& text) override {
         events.push_back("ask " + text);
+        bool yes = default_answer;
         if (!answers.empty()) {
-            if (answers.front()) {
-                state_.DialogAnswer = ConversionState::kConfirmed;
-            }
+            yes = answers.front();
             answers.erase(answers.begin());
+        }
+        if (yes) {
+            state_.DialogAnswer = ConversionState::kConfirmed;
         }
     }
     void SetConfirmCaption(const std::string& caption) override {
