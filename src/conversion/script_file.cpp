@@ -45,6 +45,12 @@ std::string TemporaryPathFor(const std::string& folder, const std::string& name)
     return folder + "/." + name + ".XXXXXX";
 }
 
+// A hidden name beside the script for the finished file to stand under until the rename;
+// one left by an earlier process of the same id is stepped over.
+std::string LinkPathFor(const std::string& folder, const std::string& name, int attempt) {
+    return folder + "/." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+}
+
 }  // namespace
 
 ScriptFile::ScriptFile() = default;
@@ -158,13 +164,7 @@ WriteResult ScriptFile::LinkIntoPlace() {
     }
     // An existing script is replaced by a rename, which needs a name to move from.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = TemporaryPathFor(folder_, NameOf(target_));
-        const int probe = ::mkstemp(temp.data());  // reserves a unique name
-        if (probe < 0) {
-            return Failure(WriteError::ScriptReplace);
-        }
-        ::close(probe);
-        ::unlink(temp.c_str());
+        std::string temp = LinkPathFor(folder_, NameOf(target_), attempt);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST) {
                 continue;
