@@ -24,7 +24,8 @@ struct Editor {
 
 // "editpads" in `program_folder` when it is there, else the default application for
 // `mime_type`, else the desktop's opener. Looks anew on every call.
-Editor ChooseEditor(const QString& program_folder, const QString& mime_type = kPlainTextType);
+Editor ChooseEditor(const QString& program_folder,
+                    const QString& mime_type = QLatin1String(kPlainTextType));
 
 // The path as one argument that no program can take for an option: a relative path
 // that begins with "-" gets "./" in front; every other path stays as it is.

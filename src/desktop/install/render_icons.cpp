@@ -22,7 +22,8 @@ int main(int argc, char* argv[]) {
     for (const QString& size_text : arguments.mid(1)) {
         const int size = size_text.toInt();
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(arguments.front()).arg(size);
-        const QString file = folder + u'/' + QLatin1String(tagsmith::kDesktopFileName) + ".png";
+        const QString file =
+            folder + u'/' + QLatin1String(tagsmith::kDesktopFileName) + QLatin1String(".png");
         if (size <= 0 || !QDir().mkpath(folder) || !tagsmith::DrawLogo(size).save(file, "PNG")) {
             std::fprintf(stderr, "render-icons: cannot write %s\n", qPrintable(file));
             return 1;
