@@ -25,9 +25,9 @@ bool StartEditor(const Editor& editor, const QString& path, ProcessLauncher& lau
     // Neither "editpads" nor the opener is known to take "--", so the path is made
     // option-proof instead; a desktop application gets it absolute from GIO.
     if (editor.kind == Editor::Kind::DesktopApp) {
-        return launcher.StartApp(editor.name, path);
+        return launcher.StartApp(editor.program_or_app_id, path);
     }
-    return launcher.StartProgram(editor.name, {PathArgument(path)});
+    return launcher.StartProgram(editor.program_or_app_id, {PathArgument(path)});
 }
 
 }  // namespace tagsmith

@@ -17,7 +17,7 @@ inline constexpr char kPlainTextType[] = "text/plain";
 struct Editor {
     enum class Kind { ProgramFolder, DesktopApp, Opener };
     Kind kind;
-    QString name;  // the program to run, or the desktop entry id for a DesktopApp
+    QString program_or_app_id;  // the program to run; for a DesktopApp, its desktop entry id
 
     bool operator==(const Editor&) const = default;
 };

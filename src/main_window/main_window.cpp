@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 
 #include "about_text.h"
 #include "desktop_services.h"
+#include "engine_text.h"
 #include "file_drop_filter.h"
 #include "main_window_design.h"
 #include "twips.h"
@@ -45,7 +45,7 @@ void MainWindow::Start(const QString& command_line) {
 }
 
 ConversionOutcome MainWindow::RequestConversion(const QString& path) {
-    return converter_.RequestConversion(QFile::encodeName(path).toStdString());
+    return converter_.RequestConversion(ToEngine(path));
 }
 
 void MainWindow::ConnectControls() {
@@ -85,22 +85,22 @@ void MainWindow::Browse() {
 }
 
 void MainWindow::ViewHtml() {
-    desktop_.OpenInEditor(QFile::decodeName(QByteArray::fromStdString(state_.InputPath)));
+    desktop_.OpenInEditor(FromEngine(state_.InputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ViewPerl() {
-    desktop_.OpenInEditor(QFile::decodeName(QByteArray::fromStdString(state_.OutputPath)));
+    desktop_.OpenInEditor(FromEngine(state_.OutputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::GotoDir() {
-    desktop_.OpenFolderOf(QFile::decodeName(QByteArray::fromStdString(state_.InputPath)));
+    desktop_.OpenFolderOf(FromEngine(state_.InputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ShowAbout() {
-    front_end_.ShowMessage(QFile::encodeName(AboutText()).toStdString());
+    front_end_.ShowMessage(ToEngine(AboutText()));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

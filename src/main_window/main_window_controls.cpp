@@ -27,7 +27,7 @@ QColor ColorOf(std::uint32_t rgb) {
 }
 
 QFont FontOf(ControlFont font) {
-    QFont result = font == ControlFont::FocusHolder ? FocusHolderFont() : UiFont();
+    QFont result = font == ControlFont::Tiny ? FocusHolderFont() : UiFont();
     result.setBold(font == ControlFont::Bold);
     result.setUnderline(font == ControlFont::Underlined);
     return result;
@@ -64,17 +64,19 @@ QWidget* Image(QWidget* parent) {
     return image;
 }
 
-QWidget* TextBox(const ControlDesign& design, QWidget* parent) {
+QWidget* TextBox(QWidget* parent) {
+    return new QLineEdit(parent);
+}
+
+QWidget* FocusHolder(QWidget* parent) {
     auto* box = new QLineEdit(parent);
-    if (design.font == ControlFont::FocusHolder) {
-        // Only handlers give it the focus; Tab passes it by, and it has nothing to show.
-        box->setFrame(false);
-        box->setFocusPolicy(Qt::ClickFocus);
-        box->setAcceptDrops(false);
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-        box->setPalette(palette);
-    }
+    // Only handlers give it the focus; Tab passes it by, and it has nothing to show.
+    box->setFrame(false);
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->setAcceptDrops(false);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    box->setPalette(palette);
     return box;
 }
 
@@ -94,7 +96,9 @@ QWidget* Create(const ControlDesign& design, QWidget* parent) {
         case ControlKind::Image:
             return Image(parent);
         case ControlKind::TextBox:
-            return TextBox(design, parent);
+            return TextBox(parent);
+        case ControlKind::FocusHolder:
+            return FocusHolder(parent);
         case ControlKind::Button:
             return Button(design, parent);
     }
@@ -149,7 +153,8 @@ MainWindowControls BuildMainWindow(QWidget* window) {
     std::vector<std::pair<int, QWidget*>> focusable;
     for (const ControlDesign& design : MainWindowDesign()) {
         QWidget* control = Build(design, window);
-        if (design.kind == ControlKind::TextBox || design.kind == ControlKind::Button) {
+        if (design.kind == ControlKind::TextBox || design.kind == ControlKind::FocusHolder ||
+            design.kind == ControlKind::Button) {
             focusable.emplace_back(design.tab_index, control);
         }
     }

@@ -153,7 +153,7 @@ private slots:
         PutBesideProgram(beside);
         const Editor editor = ChooseEditor(QCoreApplication::applicationDirPath(), type);
         QCOMPARE(static_cast<int>(editor.kind), static_cast<int>(expected.kind));
-        QCOMPARE(editor.name, expected.name);
+        QCOMPARE(editor.program_or_app_id, expected.program_or_app_id);
     }
 
     // The program's folder is looked at anew on every click; nothing is remembered.
