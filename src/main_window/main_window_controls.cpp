@@ -17,6 +17,7 @@
 #include "twips.h"
 #include "ui_font.h"
 #include "window_caption.h"
+#include "wrapping_label.h"
 
 namespace tagsmith {
 
@@ -44,17 +45,19 @@ QWidget* FilledStrip(std::uint32_t rgb, QWidget* parent) {
 }
 
 QWidget* Label(const ControlDesign& design, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(design.text), parent);
+    // A label that does not size itself is the two-line status line: it wraps from the top
+    // like the dialog's text, a long name broken where it must be.
+    QLabel* label = design.sizes_to_text ? new QLabel(parent) : new WrappingLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromUtf8(design.text));
     if (design.color != kNoColor) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, ColorOf(design.color));
         label->setPalette(palette);
     }
-    // A label that does not size itself is the two-line status line: it wraps from the top.
-    label->setWordWrap(!design.sizes_to_text);
-    label->setAlignment(design.sizes_to_text ? Qt::AlignLeft | Qt::AlignVCenter
-                                             : Qt::AlignLeft | Qt::AlignTop);
+    if (design.sizes_to_text) {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
     return label;
 }
 
