@@ -1,6 +1,7 @@
 #include "message_dialog.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,8 @@ MessageDialog::MessageDialog(ConversionState& state, QWidget* owner)
     // A title bar without system menu or close button; an owned dialog stays off the taskbar.
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state) {
     setWindowTitle(WindowCaption());
+    // An icon set, though empty, stops the dialog from taking its owner's.
+    setWindowIcon(QIcon());
     setFixedSize(kClientSize);
     setFont(UiFont());
     setModal(true);
