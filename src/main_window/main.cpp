@@ -1,14 +1,22 @@
 #include <QApplication>
 
+#include <optional>
+
 #include "command_line.h"
 #include "desktop_id.h"
 #include "desktop_services.h"
+#include "display_guard.h"
 #include "main_window.h"
 
 int main(int argc, char** argv) {
     // Taken before QApplication removes the arguments that it knows as its own options.
     const QString command_line = tagsmith::CommandLineText(argc, argv);
+    if (!tagsmith::DisplayNamed(argc, argv)) {
+        tagsmith::EndForWantOfDisplay();
+    }
+    std::optional<tagsmith::DisplayGuard> guard(std::in_place);
     QApplication app(argc, argv);
+    guard.reset();
     QApplication::setOrganizationName(QStringLiteral("Tagsmith"));
     QApplication::setApplicationName(QStringLiteral("Tagsmith"));
     // Lets the desktop match the window with the installed entry and its icon.
