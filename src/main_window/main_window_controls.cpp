@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "double_struck_label.h"
 #include "logo.h"
 #include "main_window_design.h"
 #include "twips.h"
@@ -47,7 +48,9 @@ QWidget* FilledStrip(std::uint32_t rgb, QWidget* parent) {
 QWidget* Label(const ControlDesign& design, QWidget* parent) {
     // A label that does not size itself is the two-line status line: it wraps from the top
     // like the dialog's text, a long name broken where it must be.
-    QLabel* label = design.sizes_to_text ? new QLabel(parent) : new WrappingLabel(parent);
+    QLabel* label = !design.sizes_to_text              ? new WrappingLabel(parent)
+                    : design.font == ControlFont::Bold ? new DoubleStruckLabel(parent)
+                                                       : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromUtf8(design.text));
     if (design.color != kNoColor) {

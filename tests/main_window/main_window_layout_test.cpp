@@ -76,7 +76,7 @@ private slots:
                                 << QString(tooltip) << QString(font) << drop;
         };
         row("Shape1", "QFrame", Twips(15, 0, 7485, 980), "", "", "none", false);
-        row("Label1", "QLabel", Twips(360, 135, 4335, 195),
+        row("Label1", "tagsmith::DoubleStruckLabel", Twips(360, 135, 4335, 195),
             "Convert your HTML pages to PERL Page Paint Script", "", "bold", false);
         row("Label2", "QLabel", Twips(720, 375, 5160, 195),
             "Tagsmith doesnot alter your HTML file, it instead creats a fresh PERL file", "",
