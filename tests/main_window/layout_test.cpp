@@ -347,4 +347,4 @@ private:
 };
 
 QTEST_MAIN(MainWindowLayoutTest)
-#include "main_window_layout_test.moc"
+#include "layout_test.moc"

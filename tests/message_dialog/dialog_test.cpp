@@ -369,4 +369,4 @@ private:
 };
 
 QTEST_MAIN(MessageDialogTest)
-#include "message_dialog_test.moc"
+#include "dialog_test.moc"

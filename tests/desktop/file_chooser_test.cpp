@@ -200,4 +200,4 @@ int main(int argc, char* argv[]) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "file_chooser-test.moc"
+#include "file_chooser_test.moc"

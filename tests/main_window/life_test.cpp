@@ -527,4 +527,4 @@ private:
 };
 
 QTEST_MAIN(MainWindowLifeTest)
-#include "main_window_life_test.moc"
+#include "life_test.moc"

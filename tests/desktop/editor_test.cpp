@@ -283,4 +283,4 @@ int main(int argc, char* argv[]) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "editor-test.moc"
+#include "editor_test.moc"

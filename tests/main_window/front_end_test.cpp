@@ -441,4 +441,4 @@ private:
 };
 
 QTEST_MAIN(MainWindowFrontEndTest)
-#include "main_window_front_end_test.moc"
+#include "front_end_test.moc"
