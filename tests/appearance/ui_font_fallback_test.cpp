@@ -1,14 +1,18 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "qt_files.h"
 #include "tahoma_widths.h"
+#include "temp_folder.h"
 #include "ui_font.h"
 
 using tagsmith::ChooseUiFont;
 using tagsmith::UiFontOrigin;
+using tagsmith::testing::PathIn;
+using tagsmith::testing::TempFolder;
+using tagsmith::testing::WriteFile;
 
 // Runs in a process of its own: Tahoma must not have been loaded before the fallback rows.
 class UiFontFallbackTest : public QObject {
@@ -19,17 +23,14 @@ private slots:
         if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
             QSKIP("this system has Tahoma installed, so it never falls back");
         }
-        QVERIFY(dir_.isValid());
-        QFile not_a_font(dir_.filePath(QStringLiteral("tahoma.ttf")));
-        QVERIFY(not_a_font.open(QIODevice::WriteOnly));
-        not_a_font.write("this is text, not a font\n");
+        WriteFile(PathIn(dir_, QStringLiteral("tahoma.ttf")), "this is text, not a font\n");
     }
 
     void fallsBackToASansOfTahomasMetrics_data() {
         QTest::addColumn<QStringList>("files");
         QTest::newRow("no files") << QStringList();
-        QTest::newRow("missing file") << QStringList{dir_.filePath(QStringLiteral("none.ttf"))};
-        QTest::newRow("not a font") << QStringList{dir_.filePath(QStringLiteral("tahoma.ttf"))};
+        QTest::newRow("missing file") << QStringList{PathIn(dir_, QStringLiteral("none.ttf"))};
+        QTest::newRow("not a font") << QStringList{PathIn(dir_, QStringLiteral("tahoma.ttf"))};
     }
 
     void fallsBackToASansOfTahomasMetrics() {
@@ -61,17 +62,17 @@ private slots:
         if (!QFile::exists(original)) {
             QSKIP("the compatible font file is not installed");
         }
-        const QString copy = dir_.filePath(QStringLiteral("copied.ttf"));
+        const QString copy = PathIn(dir_, QStringLiteral("copied.ttf"));
         QVERIFY(QFile::copy(original, copy));
         const tagsmith::UiFontChoice choice =
-            ChooseUiFont({dir_.filePath(QStringLiteral("tahoma.ttf")), copy});
+            ChooseUiFont({PathIn(dir_, QStringLiteral("tahoma.ttf")), copy});
         QCOMPARE(choice.origin, UiFontOrigin::CompatibleFile);
         QCOMPARE(choice.family, QStringLiteral("Tahoma"));
         QCOMPARE(ChooseUiFont({}).origin, UiFontOrigin::Installed);
     }
 
 private:
-    QTemporaryDir dir_;
+    TempFolder dir_;
 };
 
 QTEST_MAIN(UiFontFallbackTest)

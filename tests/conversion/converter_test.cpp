@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "recording_front_end.h"
 #include "script_formatter.h"
 #include "temp_folder.h"

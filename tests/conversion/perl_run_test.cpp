@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "script_formatter.h"
 #include "temp_folder.h"
 

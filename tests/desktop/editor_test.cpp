@@ -21,7 +21,7 @@ namespace {
 
 using testing::DesktopSandbox;
 using testing::RecordingLauncher;
-using testing::WriteTextFile;
+using testing::WriteFile;
 
 constexpr char kTestEditorId[] = "tagsmith-test-editor.desktop";
 constexpr char kNoAppType[] = "application/x-tagsmith-none";
@@ -36,8 +36,8 @@ public:
     explicit EditorFixture(const DesktopSandbox& sandbox) : sandbox_(sandbox) {
         QDir().mkpath(sandbox.Bin());
         QDir().mkpath(sandbox.Applications());
-        WriteTextFile(FakeEditor(), Script(), true);
-        WriteTextFile(sandbox.Bin() + "/xdg-open", Script(), true);
+        WriteFile(FakeEditor(), Script(), 0755);
+        WriteFile(sandbox.Bin() + "/xdg-open", Script(), 0755);
         qputenv("PATH", QFile::encodeName(sandbox.Bin()) + ':' + qgetenv("PATH"));
 
         const QString exec = FakeEditor() + " %f";
@@ -47,11 +47,11 @@ public:
         AddEntry(kDesktopAppId, "application/x-tagsmith-self", exec);
         AddEntry("tagsmith-test-broken.desktop", "application/x-tagsmith-broken",
                  sandbox.Bin() + "/no-such-editor %f");
-        WriteTextFile(sandbox.ConfigHome() + "/mimeapps.list",
-                      QByteArray("[Default Applications]\n") + "text/plain=" + kTestEditorId +
-                          "\napplication/x-tagsmith-terminal=tagsmith-test-terminal.desktop\n" +
-                          "application/x-tagsmith-self=" + kDesktopAppId + "\n" +
-                          "application/x-tagsmith-broken=tagsmith-test-broken.desktop\n");
+        WriteFile(sandbox.ConfigHome() + "/mimeapps.list",
+                  QByteArray("[Default Applications]\n") + "text/plain=" + kTestEditorId +
+                      "\napplication/x-tagsmith-terminal=tagsmith-test-terminal.desktop\n" +
+                      "application/x-tagsmith-self=" + kDesktopAppId + "\n" +
+                      "application/x-tagsmith-broken=tagsmith-test-broken.desktop\n");
     }
 
     QString FakeEditor() const { return sandbox_.Bin() + "/fake-editor"; }
@@ -82,9 +82,9 @@ private:
     }
     void AddEntry(const QString& id, const QString& type, const QString& exec,
                   const QByteArray& extra = {}) const {
-        WriteTextFile(sandbox_.Applications() + u'/' + id,
-                      "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\nExec=" +
-                          exec.toUtf8() + "\nMimeType=" + type.toUtf8() + ";\n" + extra);
+        WriteFile(sandbox_.Applications() + u'/' + id,
+                  "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() +
+                      "\nExec=" + exec.toUtf8() + "\nMimeType=" + type.toUtf8() + ";\n" + extra);
     }
 
     const DesktopSandbox& sandbox_;
@@ -233,7 +233,7 @@ private slots:
         QFETCH(QString, editor);
         QFETCH(QString, path);
         QFETCH(QString, argument);
-        QVERIFY(WriteTextFile(QDir::current().absoluteFilePath(path), "<p>page</p>\n"));
+        WriteFile(QDir::current().absoluteFilePath(path), "<p>page</p>\n");
         const QString program = StartRealEditor(editor, path);
 
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fixture_.Record()), 20000);

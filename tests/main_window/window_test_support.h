@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +17,8 @@
 #include <vector>
 
 #include "desktop_services.h"
+#include "qt_files.h"
+#include "temp_folder.h"
 
 namespace tagsmith::testing {
 
@@ -26,15 +27,15 @@ namespace tagsmith::testing {
 class TemporaryConfigHome {
 public:
     TemporaryConfigHome() {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path());
     }
-    QString Path() const { return dir_.path(); }
-    QString StoreFile() const { return dir_.filePath("Tagsmith/Tagsmith.conf"); }
+    QString Path() const { return FolderPath(folder_); }
+    QString StoreFile() const { return PathIn(folder_, "Tagsmith/Tagsmith.conf"); }
 
 private:
-    QTemporaryDir dir_;
+    TempFolder folder_;
 };
 
 // The desktop that a window under test talks to: it starts nothing, it writes down what
@@ -131,15 +132,5 @@ private:
     QTimer timer_;
     QPointer<QWidget> last_;
 };
-
-inline bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 }  // namespace tagsmith::testing

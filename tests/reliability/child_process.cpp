@@ -17,11 +17,13 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "sandbox.h"
+#include "files.h"
 
 namespace tagsmith::reliability {
 
 namespace {
+
+using testing::Must;
 
 constexpr int kSetupFailed = 125;
 constexpr int kWorkThrew = 124;
