@@ -8,8 +8,7 @@
 #include "temp_folder.h"
 #include "ui_font.h"
 
-using tagsmith::ChooseUiFont;
-using tagsmith::UiFontOrigin;
+using tagsmith::ChooseUiFamily;
 using tagsmith::testing::PathIn;
 using tagsmith::testing::TempFolder;
 using tagsmith::testing::WriteFile;
@@ -35,13 +34,13 @@ private slots:
 
     void fallsBackToASansOfTahomasMetrics() {
         QFETCH(QStringList, files);
-        const tagsmith::UiFontChoice choice = ChooseUiFont(files);
-        QCOMPARE(choice.origin, UiFontOrigin::CloseSans);
-        QVERIFY(QFontDatabase::hasFamily(choice.family));
+        const QString family = ChooseUiFamily(files);
+        QVERIFY(family != QStringLiteral("Tahoma"));  // a close sans, as no file gave Tahoma
+        QVERIFY(QFontDatabase::hasFamily(family));
         if (!tagsmith::testing::ScreenIs96Dpi()) {
             return;
         }
-        QFont font(choice.family);
+        QFont font(family);
         font.setPointSizeF(8.25);
         for (const auto& sample : tagsmith::testing::kTahomaWidths) {
             const int width = tagsmith::testing::WidthIn(font, sample);
@@ -50,7 +49,7 @@ private slots:
                 qPrintable(QStringLiteral("%1: %2 px in %3, Tahoma %4 px")
                                .arg(QString::fromLatin1(sample.row))
                                .arg(width)
-                               .arg(choice.family)
+                               .arg(family)
                                .arg(sample.pixels)));
         }
         QVERIFY(QFontMetrics(font).height() <= tagsmith::testing::kLabelLineHeight);
@@ -64,11 +63,13 @@ private slots:
         }
         const QString copy = PathIn(dir_, QStringLiteral("copied.ttf"));
         QVERIFY(QFile::copy(original, copy));
-        const tagsmith::UiFontChoice choice =
-            ChooseUiFont({PathIn(dir_, QStringLiteral("tahoma.ttf")), copy});
-        QCOMPARE(choice.origin, UiFontOrigin::CompatibleFile);
-        QCOMPARE(choice.family, QStringLiteral("Tahoma"));
-        QCOMPARE(ChooseUiFont({}).origin, UiFontOrigin::Installed);
+        // Tahoma comes from the copy: the font database has none before.
+        QVERIFY(!QFontDatabase::hasFamily(QStringLiteral("Tahoma")));
+        QCOMPARE(ChooseUiFamily({PathIn(dir_, QStringLiteral("tahoma.ttf")), copy}),
+                 QStringLiteral("Tahoma"));
+        // And then from the font database, with no file to load.
+        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Tahoma")));
+        QCOMPARE(ChooseUiFamily({}), QStringLiteral("Tahoma"));
     }
 
 private:

@@ -344,7 +344,7 @@ private slots:
             }
             QCOMPARE(answerer.seen[i].cancel_caption, question ? "&Cancel" : "&OK");
         }
-        QVERIFY(!window_->Dialog().IsShowing());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
 
         QCOMPARE(status->text(), fill(c.status));
         if (*c.status != '\0') {
@@ -413,11 +413,12 @@ private slots:
     void StatusIsPaintedAtOnce() {
         auto* status = Control<QLabel>(window_.get(), "lblStatus");
         PaintRecorder recorder(status);
-        window_->FrontEnd().SetStatus("File Not Found: /a", tagsmith::StatusColor::Red);
+        tagsmith::testing::WindowFrontEndOn engine_side(window_.get());
+        engine_side.front_end.SetStatus("File Not Found: /a", tagsmith::StatusColor::Red);
         QCOMPARE(recorder.painted.value(recorder.painted.size() - 1),
                  QString("File Not Found: /a"));
         QCOMPARE(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        window_->FrontEnd().SetStatus("Validating...", tagsmith::StatusColor::Blue);
+        engine_side.front_end.SetStatus("Validating...", tagsmith::StatusColor::Blue);
         QCOMPARE(recorder.painted.value(recorder.painted.size() - 1), QString("Validating..."));
         QCOMPARE(status->text(), QString("Validating..."));
         QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -429,9 +430,11 @@ private slots:
         WriteFile(name, kPage);
         QCOMPARE(window_->RequestConversion(name), ConversionOutcome::Created);
         QCOMPARE(Control<QLineEdit>(window_.get(), "txtPath")->text(), name);
-        QCOMPARE(window_->State().InputPath, QFile::encodeName(name).toStdString());
+        const QString script = PathIn(folder_, "seite für ü & <b>.pl");
         QCOMPARE(Control<QLabel>(window_.get(), "lblStatus")->text(),
-                 "Created PERL File: " + PathIn(folder_, "seite für ü & <b>.pl"));
+                 "Created PERL File: " + script);
+        // The engine wrote under the bytes Qt spells the name in.
+        QVERIFY(QFileInfo::exists(script));
     }
 
 private:

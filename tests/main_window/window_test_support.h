@@ -16,9 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "conversion_state.h"
 #include "desktop_services.h"
+#include "dialog_presenter.h"
+#include "main_window_controls.h"
 #include "qt_files.h"
 #include "temp_folder.h"
+#include "window_front_end.h"
 
 namespace tagsmith::testing {
 
@@ -57,6 +61,20 @@ public:
     }
     void OpenInEditor(const QString& path) override { calls << "editor " + path; }
     void OpenFolderOf(const QString& page_path) override { calls << "folder " + page_path; }
+};
+
+// The engine's front end on a window's own controls, with a dialog presenter of its own:
+// how a test makes the engine's calls on the window without a conversion.
+struct WindowFrontEndOn {
+    explicit WindowFrontEndOn(QWidget* window)
+        : controls(FindMainWindowControls(window)),
+          dialog(state, window),
+          front_end(controls, dialog) {}
+
+    ConversionState state;
+    MainWindowControls controls;
+    DialogPresenter dialog;
+    WindowFrontEnd front_end;
 };
 
 template <typename T = QWidget>
