@@ -20,6 +20,7 @@ namespace tagsmith {
 namespace {
 
 using testing::DesktopSandbox;
+using testing::ReadFile;
 using testing::RecordingLauncher;
 using testing::WriteFile;
 
@@ -59,15 +60,11 @@ public:
 
     // The name and arguments that the last stand-in received.
     QStringList ReadRecord() const {
-        QFile file(Record());
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
         QStringList words;
-        for (const QByteArray& word : file.readAll().split('\0')) {
+        for (const QByteArray& word : ReadFile(Record()).split('\0')) {
             words << QFile::decodeName(word);
         }
-        words.removeLast();  // after the last NUL
+        words.removeLast();  // after the last NUL, or all of a missing record
         return words;
     }
 
