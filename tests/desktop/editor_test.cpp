@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "desktop_id.h"
 #include "desktop_sandbox.h"
 #include "editor.h"
+#include "product_identity.h"
 #include "recording_launcher.h"
 #include "system_desktop.h"
 
@@ -45,13 +45,13 @@ public:
         AddEntry(kTestEditorId, "text/plain", exec);
         AddEntry("tagsmith-test-terminal.desktop", "application/x-tagsmith-terminal", exec,
                  "Terminal=true\n");
-        AddEntry(kDesktopAppId, "application/x-tagsmith-self", exec);
+        AddEntry(product::kDesktopEntry, "application/x-tagsmith-self", exec);
         AddEntry("tagsmith-test-broken.desktop", "application/x-tagsmith-broken",
                  sandbox.Bin() + "/no-such-editor %f");
         WriteFile(sandbox.ConfigHome() + "/mimeapps.list",
                   QByteArray("[Default Applications]\n") + "text/plain=" + kTestEditorId +
                       "\napplication/x-tagsmith-terminal=tagsmith-test-terminal.desktop\n" +
-                      "application/x-tagsmith-self=" + kDesktopAppId + "\n" +
+                      "application/x-tagsmith-self=" + product::kDesktopEntry + "\n" +
                       "application/x-tagsmith-broken=tagsmith-test-broken.desktop\n");
     }
 
