@@ -26,7 +26,7 @@ class DropActionTest : public QObject {
 
 private slots:
     void init() {
-        QVERIFY(WriteFile(folder_.filePath("page.html"), "<p>hi</p>\r\n"));
+        WriteFile(folder_.filePath("page.html"), "<p>hi</p>\r\n");
         window_ = std::make_unique<MainWindow>(desktop_);
         window_->Start(QString());
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

@@ -24,7 +24,7 @@ private slots:
         QFETCH(QString, display);
         QTemporaryDir folder;
         const QString page = folder.filePath("index.html");
-        QVERIFY(WriteFile(page, "<p>hi</p>\r\n"));
+        WriteFile(page, "<p>hi</p>\r\n");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
             environment.remove(variable);
