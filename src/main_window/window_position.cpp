@@ -71,10 +71,17 @@ QString FormatStoredTwips(int twips) {
     return QString::number(twips);
 }
 
-bool TitleBarReachable(const QRect& frame, int title_bar_height) {
-    const QRect title_bar(frame.topLeft(), QSize(frame.width(), title_bar_height));
+bool WindowGrabbable(const QRect& frame, int title_bar_height) {
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersects(title_bar)) {
+        const QRect area = screen->availableGeometry();
+        const int shown_wide =
+            std::min(frame.right(), area.right()) - std::max(frame.left(), area.left()) + 1;
+        // The title bar starts far enough above the lower edge to show, and the window
+        // reaches a title bar's height below the upper edge: a window manager pulls a title
+        // bar that stands above the edge back onto the screen.
+        const bool title_bar_above_bottom = frame.top() <= area.bottom() - title_bar_height;
+        const bool reaches_down = frame.bottom() >= area.top() + title_bar_height;
+        if (shown_wide >= kGrabPixels && title_bar_above_bottom && reaches_down) {
             return true;
         }
     }
@@ -97,7 +104,7 @@ void RestoreWindowPosition(QWidget& window) {
     }
     // Before the window is shown its frame is unknown: the style's title bar stands in.
     const int title_bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    if (!TitleBarReachable(QRect(place, outer), title_bar)) {
+    if (!WindowGrabbable(QRect(place, outer), title_bar)) {
         place = CentredOn(QGuiApplication::primaryScreen()->geometry(), outer);
     }
     window.move(place);
