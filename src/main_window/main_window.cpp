@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <utility>
+
 #include "about_text.h"
 #include "desktop_services.h"
 #include "engine_text.h"
@@ -28,7 +30,7 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent)
       converter_(state_, front_end_),
       drops_(new FileDropFilter(this)) {
     move(TwipsToPixels(kDesignLeftTwips), TwipsToPixels(kDesignTopTwips));
-    RestoreWindowPosition(*this);
+    centred_ = RestoreWindowPosition(*this);
     controls_.view_html->setEnabled(false);
     controls_.view_perl->setEnabled(false);
     controls_.goto_dir->setEnabled(false);
@@ -107,7 +109,24 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_before_) {
         shown_before_ = true;
+        CentreOnceFramed();
         front_end_.Activate();
+    }
+}
+
+// The window manager adds the frame after the window is shown; the window moves then.
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (shown_before_) {
+        CentreOnceFramed();
+    }
+}
+
+// A centred place was reckoned from the client area alone; once the frame is there, the
+// frame is centred instead, and only once, so that the user's own moves stand.
+void MainWindow::CentreOnceFramed() {
+    if (centred_.Any() && frameGeometry().size() != size()) {
+        CentreFrame(*this, std::exchange(centred_, {}));
     }
 }
 

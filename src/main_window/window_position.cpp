@@ -88,11 +88,14 @@ bool WindowGrabbable(const QRect& frame, int title_bar_height) {
     return false;
 }
 
-void RestoreWindowPosition(QWidget& window) {
+CentredAxes RestoreWindowPosition(QWidget& window) {
     QSettings store = Store();
     store.beginGroup(QString::fromLatin1(kGroup));
     const QRect screen = window.screen()->geometry();
     const QSize outer = window.frameGeometry().size();
+    const QString left_key = QString::fromLatin1(kLeftKey);
+    const QString top_key = QString::fromLatin1(kTopKey);
+    CentredAxes centred{.left = !store.contains(left_key), .top = !store.contains(top_key)};
     QPoint place = window.pos();
     if (auto left = ReadCoordinate(store, kLeftKey,
                                    CentredTwips(screen.x(), screen.width(), outer.width()))) {
@@ -106,8 +109,18 @@ void RestoreWindowPosition(QWidget& window) {
     const int title_bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
     if (!WindowGrabbable(QRect(place, outer), title_bar)) {
         place = CentredOn(QGuiApplication::primaryScreen()->geometry(), outer);
+        centred.left = centred.top = true;
     }
     window.move(place);
+    centred.place = place;
+    return centred;
+}
+
+void CentreFrame(QWidget& window, CentredAxes axes) {
+    const QRect screen = window.screen()->geometry();
+    const QPoint centre = CentredOn(screen, window.frameGeometry().size());
+    // The other coordinate stays the stored one, now that it places the frame too.
+    window.move(axes.left ? centre.x() : axes.place.x(), axes.top ? centre.y() : axes.place.y());
 }
 
 void SaveWindowPosition(const QWidget& window) {

@@ -524,7 +524,12 @@ private slots:
                               expect(expected_top, screen.y(), screen.height(), 233, 268));
         QCOMPARE(window_->pos(), expected);
         window_->Start(QString());
-        QCOMPARE(window_->pos(), expected);
+        // Once shown, a centred window is centred by its outer frame, borders included.
+        const QSize frame = window_->frameGeometry().size();
+        QVERIFY(frame.width() > 501 && frame.height() > 233);
+        const QPoint framed(expect(expected_left, screen.x(), screen.width(), frame.width(), 300),
+                            expect(expected_top, screen.y(), screen.height(), frame.height(), 268));
+        QCOMPARE(window_->pos(), framed);
     }
 
 private:
