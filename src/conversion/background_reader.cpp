@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "termination_signals.h"
+
 namespace tagsmith {
 
 namespace {
@@ -17,6 +19,8 @@ BackgroundReader::BackgroundReader(int fd) : fd_(fd) {
     for (int i = 0; i < kBlocks; ++i) {
         free_.push_back({std::vector<char>(kBlockSize), 0});
     }
+    // The thread that converts handles the termination signals, not this one.
+    const TerminationSignalsBlocked blocked;
     thread_ = std::thread(&BackgroundReader::Run, this);
 }
 

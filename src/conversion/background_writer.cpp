@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "termination_signals.h"
+
 namespace tagsmith {
 
 namespace {
@@ -21,6 +23,8 @@ BackgroundWriter::BackgroundWriter(int fd) : fd_(fd) {
     for (int i = 1; i < kBuffers; ++i) {
         free_.emplace_back().reserve(kBufferSize);
     }
+    // The thread that converts handles the termination signals, not this one.
+    const TerminationSignalsBlocked blocked;
     thread_ = std::thread(&BackgroundWriter::Run, this);
 }
 

@@ -8,6 +8,7 @@
 
 #include "background_writer.h"
 #include "byte_sink.h"
+#include "scratch_name.h"
 #include "unique_fd.h"
 #include "write_result.h"
 
@@ -16,7 +17,8 @@ namespace tagsmith {
 // A new script that takes the place of the old one only once it is complete: it is
 // written to an unnamed (or, where the file system has none, a hidden) file in the
 // script's folder, flushed to disk and then renamed over the script. Until Commit
-// succeeds, the old script stays exactly as it was; an abandoned one leaves nothing.
+// succeeds, the old script stays exactly as it was; an abandoned one leaves nothing,
+// nor does a process that a termination signal ends (see termination_signals.h).
 class ScriptFile final : public ByteSink {
 public:
     ScriptFile();
@@ -38,12 +40,21 @@ public:
 private:
     WriteResult ResolveTarget(const std::string& path, const struct stat& page);
     WriteResult CreateTemporary();
+    WriteResult CreateUnnamed(bool& unsupported);
+    WriteResult CreateNamed();
     WriteResult SetPermissions();
-    WriteResult LinkIntoPlace();
+    WriteResult PutInPlace();
+    WriteResult LinkAsNewScript();
+    WriteResult LinkAndRename();
+    WriteResult RenameOver();
+    WriteResult MoveToNewName();
+    void RemoveScratch();
 
-    std::string target_;     // the file that is replaced (links followed)
-    std::string folder_;     // where the new file is made
-    std::string temp_path_;  // the hidden file's name, when it has one
+    std::string target_;        // the file that is replaced (links followed)
+    std::string target_name_;   // its name in its folder
+    UniqueFd folder_;           // the script's folder; every name is made relative to it
+    ScratchName scratch_;       // forgotten before the folder closes
+    std::string scratch_name_;  // the hidden file's name, when it has one
     UniqueFd fd_;
     bool target_exists_ = false;
     struct stat target_status_ {};

@@ -17,6 +17,22 @@ namespace tagsmith {
 
 namespace {
 
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A page written to while it was read gives a script of no one version of it. Files
+// that report no size (those of /proc) are taken as read.
+bool PageChanged(int page, const struct stat& before, off_t bytes_read) {
+    struct stat after {};
+    if (::fstat(page, &after) != 0) {
+        return true;
+    }
+    return after.st_size != before.st_size || !SameTime(after.st_mtim, before.st_mtim) ||
+           !SameTime(after.st_ctim, before.st_ctim) ||
+           (before.st_size != 0 && bytes_read != before.st_size);
+}
+
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
     UniqueFd page(::open(page_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -38,14 +54,19 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     }
     ScriptFormatter formatter(script);
     BackgroundReader reader(page.Get());
+    off_t bytes_read = 0;
     for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
         formatter.Feed(block);
+        bytes_read += static_cast<off_t>(block.size());
         if (!script.Error().Ok()) {
             return script.Error();
         }
     }
     if (const int error = reader.Error(); error != 0) {
         return {WriteError::PageRead, error};
+    }
+    if (PageChanged(page.Get(), page_status, bytes_read)) {
+        return {WriteError::PageChanged, EAGAIN};
     }
     formatter.Finish();
     return script.Commit();

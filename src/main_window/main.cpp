@@ -1,14 +1,26 @@
 #include <QApplication>
 
+#include <csignal>
+#include <memory>
+
 #include "command_line.h"
 #include "desktop_id.h"
 #include "desktop_services.h"
 #include "main_window.h"
+#include "termination_signals.h"
 
 int main(int argc, char** argv) {
     // Taken before QApplication removes the arguments that it knows as its own options.
     const QString command_line = tagsmith::CommandLineText(argc, argv);
-    QApplication app(argc, argv);
+    // A script past the file-size limit fails with EFBIG and is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
+    tagsmith::CleanUpOnTerminationSignals();
+    // Qt's own threads start with the termination signals blocked, so that this thread,
+    // which converts, is the one that handles them.
+    const auto app = [&argc, argv] {
+        const tagsmith::TerminationSignalsBlocked blocked;
+        return std::make_unique<QApplication>(argc, argv);
+    }();
     QApplication::setOrganizationName(QStringLiteral("Tagsmith"));
     QApplication::setApplicationName(QStringLiteral("Tagsmith"));
     // Lets the desktop match the window with the installed entry and its icon.

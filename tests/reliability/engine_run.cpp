@@ -83,8 +83,6 @@ ReportTexts TextsOf(Report report, const std::string& path) {
                     "red"};
         case Report::NotFound:
             return {"ERROR: File Not Found: \r\n" + path, "File Not Found: " + path, "red"};
-        case Report::Killed:
-            break;
     }
     return {};
 }
@@ -112,9 +110,6 @@ EngineRun ConvertInChild(const std::string& path, const ChildSetup& setup) {
 }
 
 std::string CheckEngineReport(const EngineRun& run, Report report, const std::string& path) {
-    if (report == Report::Killed) {
-        return run.child.signal == SIGXFSZ ? "" : "the child was not killed by SIGXFSZ";
-    }
     if (!run.child.Exited(0)) {
         return "the child did not end normally: " + run.child.errors;
     }
@@ -138,9 +133,6 @@ std::string CheckEngineReport(const EngineRun& run, Report report, const std::st
 }
 
 std::string CheckConverterReport(const ChildResult& run, Report report, const std::string& path) {
-    if (report == Report::Killed) {
-        return run.signal == SIGXFSZ ? "" : "the converter was not killed by SIGXFSZ";
-    }
     const int status = report == Report::Created ? 0 : 1;
     if (!run.Exited(status)) {
         return "exit status " + std::to_string(run.exit_status) + ", signal " +

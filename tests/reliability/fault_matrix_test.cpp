@@ -49,12 +49,12 @@ struct Scene {
 // What the process that converts runs under.
 enum class Constraint {
     None,
-    Unprivileged,       // as a user whom permission bits bind
-    FileSizeLimit,      // writes past the limit come back short, then fail with EFBIG
-    KilledByFileSize,   // the same limit with SIGXFSZ at its default: the process ends
-    OneDescriptorLeft,  // the page opens; no other file can be opened
-    NoThreads,          // no thread can be started
-    NoMemory,           // hardly any memory can be had (the engine in a child only)
+    Unprivileged,             // as a user whom permission bits bind
+    FileSizeLimit,            // writes past the limit come back short, then fail with EFBIG
+    FileSizeSignalAtDefault,  // the same limit with SIGXFSZ at its default, as a shell leaves it
+    OneDescriptorLeft,        // the page opens; no other file can be opened
+    NoThreads,                // no thread can be started
+    NoMemory,                 // hardly any memory can be had (the engine in a child only)
 };
 
 struct FaultCase {
@@ -85,9 +85,9 @@ const FaultCase kFaultCases[] = {
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen, Constraint::FileSizeLimit},
-    {"write_killed_half_way",
-     [](const Sandbox& box) { return PageWithOldScript(box, LongPage(), 0640); }, Report::Killed,
-     Constraint::KilledByFileSize},
+    {"write_past_file_size_limit_signal_at_default",
+     [](const Sandbox& box) { return PageWithOldScript(box, LongPage(), 0640); },
+     Report::UnableToOpen, Constraint::FileSizeSignalAtDefault},
     {"page_unreadable",
      [](const Sandbox& box) {
          WriteFile(box / "index.html", kPage, 0200);
@@ -300,7 +300,7 @@ std::string ApplyConstraint(Constraint constraint, const Sandbox& box, ChildSetu
             box.HandTo(UnprivilegedAccount()->uid, UnprivilegedAccount()->gid);
             break;
         case Constraint::FileSizeLimit:
-        case Constraint::KilledByFileSize:
+        case Constraint::FileSizeSignalAtDefault:
             setup.file_size_limit = kFileSizeLimit;
             setup.ignore_file_size_signal = constraint == Constraint::FileSizeLimit;
             break;
