@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "convert_command.h"
+#include "standard_streams.h"
 #include "termination_signals.h"
 
 int main(int argc, char** argv) {
+    tagsmith::FillClosedStandardStreams();
     // A script past the file-size limit fails with EFBIG and is reported, and a closed
     // standard error stops no conversion: the exit status still tells the outcome.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -7,9 +7,12 @@
 #include "desktop_id.h"
 #include "desktop_services.h"
 #include "main_window.h"
+#include "standard_streams.h"
 #include "termination_signals.h"
 
 int main(int argc, char** argv) {
+    // Qt's warnings go to standard error: never into a script that took its number.
+    tagsmith::FillClosedStandardStreams();
     // Taken before QApplication removes the arguments that it knows as its own options.
     const QString command_line = tagsmith::CommandLineText(argc, argv);
     // A script past the file-size limit fails with EFBIG and is reported.
