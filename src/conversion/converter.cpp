@@ -70,8 +70,8 @@ ConversionOutcome Converter::ConvertFile() {
     ui_.Repaint();
     ui_.SetStatus(std::string(messages::kProcessing), StatusColor::Blue);
 
-    if (!WriteScript(state_.InputPath, state_.OutputPath).Ok()) {
-        return ReportWriteFailure();
+    if (const WriteResult result = WriteScript(state_.InputPath, state_.OutputPath); !result.Ok()) {
+        return ReportWriteFailure(result);
     }
     ui_.SetButtonEnabled(ViewButton::ViewPerl, true);
     ui_.SetStatus(Join(messages::kCreated, state_.OutputPath), StatusColor::Blue);
@@ -87,9 +87,11 @@ ConversionOutcome Converter::ReportNotFound() {
     return ConversionOutcome::NotFound;
 }
 
-ConversionOutcome Converter::ReportWriteFailure() {
+ConversionOutcome Converter::ReportWriteFailure(const WriteResult& result) {
     ui_.ShowMessage(Join(messages::kErrorUnableToOpen, messages::kLineBreak, state_.InputPath));
     ui_.SetStatus(Join(messages::kUnableToOpen, state_.InputPath), StatusColor::Red);
+    ui_.TellFailureReason(ConcernsPage(result.error) ? state_.InputPath : state_.OutputPath,
+                          result);
     return ConversionOutcome::WriteFailed;
 }
 

@@ -5,6 +5,7 @@
 #include "conversion_outcome.h"
 #include "conversion_state.h"
 #include "front_end.h"
+#include "write_result.h"
 
 namespace tagsmith {
 
@@ -24,7 +25,7 @@ public:
 private:
     ConversionOutcome StartJob(const std::string& path);
     ConversionOutcome ReportNotFound();
-    ConversionOutcome ReportWriteFailure();
+    ConversionOutcome ReportWriteFailure(const WriteResult& result);
 
     ConversionState& state_;
     FrontEnd& ui_;

@@ -146,12 +146,12 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat
 }
 
 WriteResult ScriptFile::CreateTemporary() {
-    const std::string folder = FolderOf(target_);
-    folder_.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    folder_path_ = FolderOf(target_);
+    folder_.Reset(::open(folder_path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder_) {
         return Failure(WriteError::TemporaryFile);
     }
-    const bool keeps_every_name = FolderKeepsEveryName(folder);
+    const bool keeps_every_name = FolderKeepsEveryName(folder_path_);
     if (keeps_every_name && target_exists_) {
         return Failure(WriteError::ScriptReplace, EPERM);
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "conversion_state.h"
 #include "front_end.h"
@@ -17,7 +18,8 @@ enum class ConsoleAnswers {
 };
 
 // The engine's front end on a terminal: the path box is a string, the buttons are
-// states, and every status and message is one line on standard error.
+// states, and every status, message and note is one line on standard error, after the
+// program's name.
 class ConsoleFrontEnd final : public FrontEnd {
 public:
     ConsoleFrontEnd(ConversionState& state, ConsoleAnswers answers, std::FILE* input,
@@ -35,9 +37,12 @@ public:
     void AskConfirm(const std::string& text) override;
     void SetConfirmCaption(const std::string&) override {}
     bool DialogShowing() const override { return false; }
+    void TellFailureReason(const std::string& file, const WriteResult& result) override;
 
 private:
-    void WriteLine(const std::string& text);
+    // A message's own line breaks become one blank, so that each message is one line.
+    void WriteOneLine(std::string_view text);
+    void WriteLine(std::string_view text);
     bool ReadYes();
 
     ConversionState& state_;

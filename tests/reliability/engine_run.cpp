@@ -138,16 +138,29 @@ std::string CheckConverterReport(const ChildResult& run, Report report, const st
         return "exit status " + std::to_string(run.exit_status) + ", signal " +
                std::to_string(run.signal) + ", errors:\n" + run.errors;
     }
-    ReportTexts texts = TextsOf(report, path);
+    const ReportTexts texts = TextsOf(report, path);
     std::string problems;
-    // The console writes a CR LF inside a message as a plain line break.
-    if (const auto crlf = texts.message.find("\r\n"); crlf != std::string::npos) {
-        texts.message.replace(crlf, 2, "\n");
+    // The console writes each message on one line after its name: a message's CR LF
+    // after a blank adds nothing.
+    const std::string prefix = "tagsmith-convert: ";
+    std::string message = texts.message;
+    if (const auto crlf = message.find(" \r\n"); crlf != std::string::npos) {
+        message.replace(crlf, 3, " ");
     }
-    if (!texts.message.empty() && run.errors.find(texts.message + "\n") == std::string::npos) {
-        problems += "no message \"" + texts.message + "\"\n";
+    if (!message.empty() && run.errors.find(prefix + message + "\n") == std::string::npos) {
+        problems += "no message \"" + message + "\"\n";
     }
-    if (!EndsWith(run.errors, texts.status + "\n")) {
+    // A failed write ends in one more line: the system's reason.
+    std::string last = run.errors;
+    if (report == Report::UnableToOpen) {
+        const auto reason = last.rfind('\n', last.size() - 2);
+        if (reason == std::string::npos || last.compare(reason + 1, prefix.size(), prefix) != 0) {
+            problems += "no reason after the report\n";
+        } else {
+            last.resize(reason + 1);
+        }
+    }
+    if (!EndsWith(last, prefix + texts.status + "\n")) {
         problems += "the last status is not \"" + texts.status + "\"\n";
     }
     if (report != Report::Created && run.errors.find("Created PERL File: ") != std::string::npos) {
