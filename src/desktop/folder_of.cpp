@@ -5,7 +5,7 @@
 namespace tagsmith {
 
 QString FolderOf(const QString& page_path) {
-    const QString folder = page_path.left(page_path.lastIndexOf(u'/') + 1);
+    QString folder = page_path.left(page_path.lastIndexOf(u'/') + 1);
     if (folder.startsWith(u'/')) {
         return folder;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -17,9 +16,9 @@ enum class ConsoleAnswers {
     No,   // declined: there is nobody to ask
 };
 
-// The engine's front end on a terminal: the path box is a string, the buttons are
-// states, and every status, message and note is one line on standard error, after the
-// program's name.
+// The engine's front end on a terminal: the path box is a string, there are no buttons,
+// and every status, message and note is one line on standard error, after the program's
+// name.
 class ConsoleFrontEnd final : public FrontEnd {
 public:
     ConsoleFrontEnd(ConversionState& state, ConsoleAnswers answers, std::FILE* input,
@@ -30,7 +29,7 @@ public:
     void SetPathText(const std::string& text) override { path_ = text; }
     void SelectAllPath() override {}
     void FocusPath() override {}
-    void SetButtonEnabled(ViewButton button, bool enabled) override { buttons_[button] = enabled; }
+    void SetButtonEnabled(ViewButton, bool) override {}
     void Repaint() override {}
     void SetStatus(const std::string& text, StatusColor color) override;
     void ShowMessage(const std::string& text) override;
@@ -50,7 +49,6 @@ private:
     std::FILE* input_;
     std::FILE* output_;
     std::string path_;
-    std::map<ViewButton, bool> buttons_;
 };
 
 }  // namespace tagsmith

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "command_line.h"
-#include "desktop_id.h"
 #include "desktop_services.h"
 #include "main_window.h"
+#include "product_identity.h"
 #include "standard_streams.h"
 #include "termination_signals.h"
 
@@ -24,10 +24,11 @@ int main(int argc, char** argv) {
         const tagsmith::TerminationSignalsBlocked blocked;
         return std::make_unique<QApplication>(argc, argv);
     }();
-    QApplication::setOrganizationName(QStringLiteral("Tagsmith"));
-    QApplication::setApplicationName(QStringLiteral("Tagsmith"));
+    QApplication::setOrganizationName(QString::fromLatin1(tagsmith::product::kName));
+    QApplication::setApplicationName(QString::fromLatin1(tagsmith::product::kName));
+    QApplication::setApplicationVersion(QString::fromLatin1(tagsmith::product::kVersion));
     // Lets the desktop match the window with the installed entry and its icon.
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(tagsmith::kDesktopFileName));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(tagsmith::product::kAppId));
 
     const auto desktop = tagsmith::MakeSystemDesktop();
     tagsmith::MainWindow window(*desktop);

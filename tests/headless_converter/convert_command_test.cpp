@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "script_formatter.h"
 #include "temp_folder.h"
 

@@ -14,7 +14,7 @@
 #include "logo.h"
 #include "message_dialog.h"
 #include "messages.h"
-#include "script_format.h"
+#include "product_identity.h"
 #include "ui_font.h"
 
 using tagsmith::ConversionState;
@@ -313,9 +313,9 @@ private slots:
                    QStringLiteral("[/home/someone/sites/shop/notes.doc]") + crlf +
                    Latin1(kContinueQuestion);
         QTest::newRow("four lines/about") << QStringLiteral("Tagsmith v1.0.0") + crlf + crlf +
-                                                 Latin1(tagsmith::script_format::kAuthorName) +
+                                                 Latin1(tagsmith::product::kAuthorName) +
                                                  QStringLiteral(" [December 2026]") + crlf +
-                                                 Latin1(tagsmith::script_format::kAuthorEmail);
+                                                 Latin1(tagsmith::product::kAuthorEmail);
     }
 
     void labelFitsTheProgramsTexts() {
@@ -369,4 +369,4 @@ private:
 };
 
 QTEST_MAIN(MessageDialogTest)
-#include "message_dialog_test.moc"
+#include "dialog_test.moc"
