@@ -63,8 +63,8 @@ TEST(FileExtension, TypesAreRecognisedByAsciiLettersWhateverTheLocale) {
                         "generates tr_TR.ISO-8859-9)";
     }
     const std::pair<const char*, bool> cases[] = {
-        {"htm-ssi", true}, {"HTM-SSI", true}, {"shtml", true},     {"txt", true},
-        {"html", true},    {"HTML", true},    {"ht\xfdml", false}, {"\xddTML", false},
+        {"htm-ssi", true}, {"HTM-SSI", true}, {"shtml", true},       {"txt", true},
+        {"html", true},    {"HTML", true},    {"htm-ss\xfd", false}, {"\xddTML", false},
     };
     for (const auto& [extension, recognised] : cases) {
         EXPECT_EQ(IsRecognisedType(extension), recognised) << chosen << ": " << extension;
