@@ -89,10 +89,9 @@ void ApplySetup(const ChildSetup& setup) {
             ChildFail("running as a lone user");
         }
     }
-    if (setup.without_proc &&
-        (::unshare(CLONE_NEWNS) != 0 ||
-         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-         ::umount2("/proc", MNT_DETACH) != 0)) {
+    if (setup.without_proc && (::unshare(CLONE_NEWNS) != 0 ||
+                               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                               ::umount2("/proc", MNT_DETACH) != 0)) {
         ChildFail("unmounting /proc in a mount namespace of its own");
     }
     for (const auto& [name, value] : setup.environment) {

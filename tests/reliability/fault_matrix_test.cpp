@@ -19,6 +19,7 @@
 
 #include "child_process.h"
 #include "engine_run.h"
+#include "file_flags.h"
 #include "files.h"
 #include "snapshot.h"
 #include "temp_folder.h"
@@ -48,8 +49,9 @@ const std::string kOldScript = "# the script as it was\r\nprint \"old\\n\";\r\n"
 
 // What a case lays out in the sandbox and hands to the converter.
 struct Scene {
-    std::string argument;  // the path handed to the converter
-    std::string absent;    // a path that must still not exist afterwards
+    std::string argument;              // the path handed to the converter
+    std::string absent;                // a path that must still not exist afterwards
+    std::string skip = std::string();  // why the scene cannot be had here
 };
 
 // What the process that converts runs under.
@@ -201,6 +203,28 @@ const FaultCase kFaultCases[] = {
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen, Constraint::Unprivileged},
+    {"folder_append_only_script_there",  // the script cannot be renamed over, nor a name removed
+     [](const TempFolder& box) {
+         Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
+         WriteFile(box / "site/index.html", kPage);
+         WriteFile(box / "site/index.pl", kOldScript);
+         return Scene{box / "site/index.html", "", SetFileFlag(box / "site", FileFlag::AppendOnly)};
+     },
+     Report::UnableToOpen},
+    {"script_immutable",
+     [](const TempFolder& box) {
+         WriteFile(box / "index.html", kPage);
+         WriteFile(box / "index.pl", kOldScript);
+         return Scene{box / "index.html", "", SetFileFlag(box / "index.pl", FileFlag::Immutable)};
+     },
+     Report::UnableToOpen},
+    {"script_append_only",
+     [](const TempFolder& box) {
+         WriteFile(box / "index.html", kPage);
+         WriteFile(box / "index.pl", kOldScript);
+         return Scene{box / "index.html", "", SetFileFlag(box / "index.pl", FileFlag::AppendOnly)};
+     },
+     Report::UnableToOpen},
     {"descriptors_exhausted",
      [](const TempFolder& box) { return PageWithOldScript(box, kPage, 0644); },
      Report::UnableToOpen, Constraint::OneDescriptorLeft},
@@ -340,6 +364,10 @@ TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
     const auto& [fault, route] = GetParam();
     TempFolder box;
     const Scene scene = fault.lay_out(box);
+    if (!scene.skip.empty()) {
+        ClearFileFlags(box.Path());
+        GTEST_SKIP() << scene.skip;
+    }
     ChildSetup setup;
     if (const std::string reason = ApplyConstraint(fault.constraint, box, setup); !reason.empty()) {
         GTEST_SKIP() << reason;
@@ -360,6 +388,7 @@ TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
         struct stat status {};
         EXPECT_NE(::lstat(scene.absent.c_str(), &status), 0) << scene.absent << " was made";
     }
+    ClearFileFlags(box.Path());
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FaultMatrix::ParamType>& info) {

@@ -43,8 +43,8 @@ FuseFolder::FuseFolder() {
 
 FuseFolder::~FuseFolder() {
     if (mounted_) {
-        const std::string unmount = "fusermount -u '" + mount_.Path() + "' 2>/dev/null || umount '" +
-                                    mount_.Path() + "' 2>/dev/null";
+        const std::string unmount = "fusermount -u '" + mount_.Path() +
+                                    "' 2>/dev/null || umount '" + mount_.Path() + "' 2>/dev/null";
         [[maybe_unused]] const int status = std::system(unmount.c_str());
     }
 }

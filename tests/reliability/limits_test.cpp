@@ -84,7 +84,8 @@ const LimitCase kLimitCases[] = {
     {"page_in_proc_reports_no_size",  // read whole although its size is 0
      [](const std::string& folder) {
          Must(::symlink("/proc/version", (folder + "/version.html").c_str()), "symlink");
-         return Scene{folder + "/version.html", folder + "/version.pl", ReadFile("/proc/version"), ""};
+         return Scene{folder + "/version.html", folder + "/version.pl", ReadFile("/proc/version"),
+                      ""};
      }},
     {"append_only_folder_new_script",  // a new name may be made there; none removed
      [](const std::string& folder) {
