@@ -51,7 +51,8 @@ ConversionOutcome Converter::ConvertFile() {
     if (!PageFound(state_.InputPath)) {
         return ReportNotFound();
     }
-    if (ScriptExists(state_.OutputPath)) {
+    const bool asked = ScriptExists(state_.OutputPath);
+    if (asked) {
         state_.DialogAnswer = ConversionState::kCancelled;
         ui_.AskConfirm(
             Join(messages::kErrorAlreadyExists, messages::kLineBreak, state_.OutputPath));
@@ -70,7 +71,10 @@ ConversionOutcome Converter::ConvertFile() {
     ui_.Repaint();
     ui_.SetStatus(std::string(messages::kProcessing), StatusColor::Blue);
 
-    if (const WriteResult result = WriteScript(state_.InputPath, state_.OutputPath); !result.Ok()) {
+    const ExistingScript existing =
+        asked ? ExistingScript::MayBeReplaced : ExistingScript::MustNotExist;
+    if (const WriteResult result = WriteScript(state_.InputPath, state_.OutputPath, existing);
+        !result.Ok()) {
         return ReportWriteFailure(result);
     }
     ui_.SetButtonEnabled(ViewButton::ViewPerl, true);

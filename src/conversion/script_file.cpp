@@ -98,8 +98,9 @@ void ScriptFile::RemoveScratch() {
     }
 }
 
-WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page) {
-    if (auto result = ResolveTarget(path, page); !result.Ok()) {
+WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page,
+                              ExistingScript existing) {
+    if (auto result = ResolveTarget(path, page, existing); !result.Ok()) {
         return result;
     }
     if (auto result = CreateTemporary(); !result.Ok()) {
@@ -112,7 +113,8 @@ WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page) 
     return {};
 }
 
-WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat& page) {
+WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat& page,
+                                      ExistingScript existing) {
     struct stat link {};
     target_ = path;
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -132,6 +134,9 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat
         return {};
     }
     target_exists_ = true;
+    if (existing == ExistingScript::MustNotExist) {
+        return Failure(WriteError::ScriptAppeared, EEXIST);  // nobody was asked about it
+    }
     if (!S_ISREG(target_status_.st_mode)) {
         return Failure(WriteError::ScriptNotRegular, EISDIR);
     }

@@ -28,7 +28,8 @@ public:
 
     // Prepares the new script for `path`; `page` is the status of the open page, which
     // the script must never be.
-    WriteResult Begin(const std::string& path, const struct stat& page);
+    WriteResult Begin(const std::string& path, const struct stat& page,
+                      ExistingScript existing = ExistingScript::MayBeReplaced);
 
     // Hands the bytes to the writer; the first failure sticks and is told by Error
     // and Commit.
@@ -38,7 +39,8 @@ public:
     WriteResult Commit();
 
 private:
-    WriteResult ResolveTarget(const std::string& path, const struct stat& page);
+    WriteResult ResolveTarget(const std::string& path, const struct stat& page,
+                              ExistingScript existing);
     WriteResult CreateTemporary();
     WriteResult CreateUnnamed(bool& unsupported);
     WriteResult CreateNamed();

@@ -22,18 +22,23 @@ bool SameTime(const timespec& a, const timespec& b) {
 }
 
 // A page written to while it was read gives a script of no one version of it. Files
-// that report no size (those of /proc) are taken as read.
+// that report no size (those of /proc) are taken as read. A page renamed over or removed
+// meanwhile changes its link count and so its change time, but the file that was opened
+// is read whole: its change time counts only while its links stay as they were (it
+// still tells a write whose modification time was set back).
 bool PageChanged(int page, const struct stat& before, off_t bytes_read) {
     struct stat after {};
     if (::fstat(page, &after) != 0) {
         return true;
     }
+    const bool links_changed = after.st_nlink != before.st_nlink;
     return after.st_size != before.st_size || !SameTime(after.st_mtim, before.st_mtim) ||
-           !SameTime(after.st_ctim, before.st_ctim) ||
+           (!links_changed && !SameTime(after.st_ctim, before.st_ctim)) ||
            (before.st_size != 0 && bytes_read != before.st_size);
 }
 
-WriteResult StreamPage(const std::string& page_path, const std::string& script_path) {
+WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
+                       ExistingScript existing) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
     UniqueFd page(::open(page_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!page) {
@@ -49,7 +54,7 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     ::posix_fadvise(page.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     ScriptFile script;
-    if (auto result = script.Begin(script_path, page_status); !result.Ok()) {
+    if (auto result = script.Begin(script_path, page_status, existing); !result.Ok()) {
         return result;
     }
     ScriptFormatter formatter(script);
@@ -74,11 +79,12 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
 
 }  // namespace
 
-WriteResult WriteScript(const std::string& page_path, const std::string& script_path) {
+WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
+                        ExistingScript existing) {
     // The system may refuse the reading and writing threads or their buffers: that is a
     // failed write like any other, and everything made so far is undone on the way out.
     try {
-        return StreamPage(page_path, script_path);
+        return StreamPage(page_path, script_path, existing);
     } catch (const std::system_error& error) {
         return {WriteError::NoResources, error.code().value()};
     } catch (const std::bad_alloc&) {
