@@ -134,11 +134,11 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat
         return {};
     }
     target_exists_ = true;
-    if (existing == ExistingScript::MustNotExist) {
-        return Failure(WriteError::ScriptAppeared, EEXIST);  // nobody was asked about it
-    }
     if (!S_ISREG(target_status_.st_mode)) {
         return Failure(WriteError::ScriptNotRegular, EISDIR);
+    }
+    if (existing == ExistingScript::MustNotExist) {
+        return Failure(WriteError::ScriptAppeared, EEXIST);  // nobody was asked about it
     }
     if (target_status_.st_dev == page.st_dev && target_status_.st_ino == page.st_ino) {
         return Failure(WriteError::ScriptIsPage, EEXIST);
