@@ -309,5 +309,62 @@ INSTANTIATE_TEST_SUITE_P(Points, SignalAtExactPoint, ::testing::ValuesIn(kExactP
                              return std::string(point.param.name);
                          });
 
+#ifdef TAGSMITH_WINDOW_PATH
+// The window converts the page named on its command line as it starts; a signal during
+// that conversion may end the window, but leaves no stray file either.
+struct WindowPoint {
+    const char* name;
+    Place place;
+    const char* calls;
+    const char* signal_name;
+    int signal_number;
+};
+
+const WindowPoint kWindowPoints[] = {
+    {"hidden_file_flushed", Place::Fuse, "fdatasync", "SIGTERM", SIGTERM},
+    {"hidden_file_renamed", Place::Fuse, "rename,renameat,renameat2,linkat", "SIGHUP", SIGHUP},
+    {"unnamed_file_linked", Place::Temporary, "linkat", "SIGINT", SIGINT},
+};
+
+void PrintTo(const WindowPoint& point, std::ostream* out) {
+    *out << point.name;
+}
+
+class WindowSignal : public ::testing::TestWithParam<WindowPoint> {};
+
+TEST_P(WindowSignal, DuringAConversionLeavesNothingBehind) {
+    const WindowPoint& point = GetParam();
+    if (const std::string reason = StraceSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    PlaceFolder folder(point.place);
+    if (!folder.SkipReason().empty()) {
+        GTEST_SKIP() << folder.SkipReason();
+    }
+    TempFolder home;
+    LayOut(folder.Path(), false);  // no script: no question holds the conversion up
+    ChildSetup setup;
+    setup.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                         {"HOME", home.Path()},
+                         {"XDG_CONFIG_HOME", home.Path()},
+                         {"XDG_CACHE_HOME", home.Path()},
+                         {"XDG_RUNTIME_DIR", home.Path()}};
+    const ChildResult run = RunProgram(
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+         std::string("-e") + "trace=" + point.calls,
+         std::string("-e") + "inject=" + point.calls + ":signal=" + point.signal_name + ":when=1",
+         "--", TAGSMITH_WINDOW_PATH, folder.Path() + "/index.html"},
+        setup);
+    EXPECT_EQ(run.signal, point.signal_number) << "status " << run.exit_status << "\n"
+                                               << run.errors;
+    EXPECT_EQ(CheckFolder(folder.Path(), false), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, WindowSignal, ::testing::ValuesIn(kWindowPoints),
+                         [](const ::testing::TestParamInfo<WindowPoint>& point) {
+                             return std::string(point.param.name);
+                         });
+#endif
+
 }  // namespace
 }  // namespace tagsmith::reliability
