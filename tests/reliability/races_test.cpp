@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,23 @@ std::string ReadErrorsUntil(const RunningProgram& program, const std::string& te
     return errors;
 }
 
+// Waits until the program has its new script open in `folder`: by then it has opened the
+// page and taken its status, and reads it.
+bool WaitForScriptOpen(pid_t pid, const std::string& folder, const std::string& page) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (int attempt = 0; attempt < 50000; ++attempt) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+            const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+            if (!error && target.rfind(folder + "/", 0) == 0 && target != page) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+}
+
 TEST(Races, PageThatChangesWhileReadFailsAndKeepsTheOldScript) {
     const std::string long_page = LongPage();
     for (const PageChange& change : kPageChanges) {
@@ -191,6 +211,7 @@ TEST(Races, PageThatChangesWhileReadFailsAndKeepsTheOldScript) {
 
         const RunningProgram program = StartProgram({ConverterProgram(), "--yes", page});
         std::string errors = ReadErrorsUntil(program, "Processing...");
+        EXPECT_TRUE(WaitForScriptOpen(program.pid, box.Path(), page));
         change.change(page);
         ChildResult run = FinishProgram(program);
         run.errors = errors + run.errors;
