@@ -18,7 +18,7 @@ const char* Find(const char* from, const char* end, char byte) {
 
 }  // namespace
 
-const char* SpecialFinder::NextByMemchr(const char* from) {
+const char* QuoteOrCrFinder::NextByMemchr(const char* from) {
     if (!searched_ || quote_ < from) {
         quote_ = Find(from, end_, kQuote);
     }
@@ -31,7 +31,7 @@ const char* SpecialFinder::NextByMemchr(const char* from) {
 
 #if defined(__SSE2__)
 
-const char* SpecialFinder::NextBySse2(const char* from) const {
+const char* QuoteOrCrFinder::NextBySse2(const char* from) const {
     const __m128i quote = _mm_set1_epi8(kQuote);
     const __m128i cr = _mm_set1_epi8(kCarriageReturn);
     while (end_ - from >= 16) {

@@ -29,9 +29,9 @@ inline ByteClass ClassOf(char byte) {
 // Finds the bytes of a block that are not plain: sixteen at a time against both kinds
 // where the processor has SSE2, elsewhere by memchr once per kind, remembering where it
 // last saw each so that every byte is scanned once per kind.
-class SpecialFinder {
+class QuoteOrCrFinder {
 public:
-    SpecialFinder(const char* begin, const char* end) : end_(end), quote_(begin), cr_(begin) {}
+    QuoteOrCrFinder(const char* begin, const char* end) : end_(end), quote_(begin), cr_(begin) {}
 
     // The first byte at or after `from` that is not plain, or the end of the block.
     const char* Next(const char* from) {

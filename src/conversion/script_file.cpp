@@ -9,25 +9,14 @@
 #include <cstring>
 #include <memory>
 
+#include "paths.h"
+
 namespace tagsmith {
 
 namespace {
 
 WriteResult Failure(WriteError error, int error_number = errno) {
     return {error, error_number};
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 mode_t CurrentUmask() {
@@ -42,13 +31,14 @@ bool NoUnnamedFiles(int error_number) {
 
 // A hidden name beside the script that no other file has yet.
 std::string TemporaryPathFor(const std::string& folder, const std::string& name) {
-    return folder + "/." + name + ".XXXXXX";
+    return folder + kPathSeparator + "." + name + ".XXXXXX";
 }
 
 // A hidden name beside the script for the finished file to stand under until the rename;
 // one left by an earlier process of the same id is stepped over.
 std::string LinkPathFor(const std::string& folder, const std::string& name, int attempt) {
-    return folder + "/." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    return folder + kPathSeparator + "." + name + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(attempt);
 }
 
 }  // namespace

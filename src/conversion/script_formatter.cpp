@@ -1,7 +1,7 @@
 #include "script_formatter.h"
 
 #include "byte_class.h"
-#include "script_format.h"
+#include "tagsmith/script_format.h"
 
 namespace tagsmith {
 
@@ -54,7 +54,7 @@ void ScriptFormatter::Feed(std::string_view block) {
             ++p;
         }
     }
-    SpecialFinder finder(p, end);
+    QuoteOrCrFinder finder(p, end);
     while (p != end) {
         const char* special = finder.Next(p);
         if (special != p) {

@@ -1,7 +1,7 @@
 #include "convert_command.h"
 
 #include "console_front_end.h"
-#include "converter.h"
+#include "tagsmith/converter.h"
 
 namespace tagsmith {
 

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "messages.h"
-#include "script_format.h"
+#include "tagsmith/messages.h"
+#include "tagsmith/script_format.h"
 #include "window_caption.h"
 
 namespace tagsmith {

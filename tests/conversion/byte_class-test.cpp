@@ -12,7 +12,7 @@ namespace {
 std::vector<std::size_t> SpecialsFound(const std::string& block, bool by_memchr) {
     const char* begin = block.data();
     const char* end = begin + block.size();
-    SpecialFinder finder(begin, end);
+    QuoteOrCrFinder finder(begin, end);
     std::vector<std::size_t> found;
     for (const char* p = begin; p != end;) {
 #if defined(__SSE2__)
@@ -49,7 +49,7 @@ TEST(ByteClass, OnlyQuoteAndCarriageReturnAreSpecial) {
     }
 }
 
-TEST(SpecialFinder, EveryWayFindsWhatTheTableMarks) {
+TEST(QuoteOrCrFinder, EveryWayFindsWhatTheTableMarks) {
     std::mt19937 random(12345);
     const std::string alphabet = std::string("ab\"\r\n\0\xff", 7);
     for (int round = 0; round < 500; ++round) {

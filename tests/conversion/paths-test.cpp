@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "derive_paths.h"
 #include "escape_quotes.h"
-#include "file_extension.h"
+#include "paths.h"
 
 namespace tagsmith {
 namespace {
@@ -68,6 +67,23 @@ TEST(DerivePaths, KeepsThePathBoxTextAsTheInput) {
     DerivePaths("/Site/Index.HTML", state);
     EXPECT_EQ(state.InputPath, "/Site/Index.HTML");
     EXPECT_EQ(state.OutputPath, "/Site/Index.pl");
+}
+
+TEST(FolderOf, IsWhereTheNewScriptIsMadeAndSynced) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/site/index.pl", "/site", "index.pl"}, {"/site/sub/.x.pl", "/site/sub", ".x.pl"},
+        {"/index.pl", "/", "index.pl"},          {"index.pl", ".", "index.pl"},
+        {"./index.pl", ".", "index.pl"},         {"a//b.pl", "a/", "b.pl"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(NameOf(c.path), c.name) << c.path;
+    }
 }
 
 }  // namespace

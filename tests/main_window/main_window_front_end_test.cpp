@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "main_window.h"
-#include "script_format.h"
+#include "tagsmith/script_format.h"
 #include "window_test_support.h"
 
 using tagsmith::ConversionOutcome;

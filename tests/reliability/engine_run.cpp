@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "converter.h"
 #include "recording_front_end.h"
 #include "reference_script.h"
+#include "tagsmith/converter.h"
 
 namespace tagsmith::reliability {
 

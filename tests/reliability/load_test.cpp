@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "converter.h"
 #include "engine_run.h"
 #include "page_table.h"
 #include "recording_front_end.h"
 #include "reference_script.h"
 #include "sandbox.h"
+#include "tagsmith/converter.h"
 
 namespace tagsmith::reliability {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "conversion_outcome.h"
-#include "conversion_state.h"
-#include "front_end.h"
+#include "tagsmith/conversion_outcome.h"
+#include "tagsmith/conversion_state.h"
+#include "tagsmith/front_end.h"
 
 namespace tagsmith {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "status_color.h"
+#include "tagsmith/status_color.h"
 
 namespace tagsmith {
 
