@@ -1,22 +1,29 @@
 #include "escape_quotes.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace tagsmith {
 
-std::string EscapeQuotes(std::string_view line) {
-    std::string escaped;
-    escaped.reserve(line.size() +
-                    static_cast<std::size_t>(std::count(line.begin(), line.end(), '"')));
-    std::size_t start = 0;
-    for (auto quote = line.find('"'); quote != std::string_view::npos;
-         quote = line.find('"', start)) {
-        escaped.append(line, start, quote - start);
-        escaped += "\\\"";
-        start = quote + 1;
+char* EscapeQuotes(std::string_view text, char* out) {
+    if (text.empty()) {
+        return out;  // memchr and memcpy may not be given the null of an empty view
     }
-    escaped.append(line, start);
-    return escaped;
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    for (;;) {
+        const auto* quote =
+            static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
+        const char* const run_end = quote == nullptr ? end : quote;
+        const auto run = static_cast<std::size_t>(run_end - from);
+        std::memcpy(out, from, run);
+        out += run;
+        if (quote == nullptr) {
+            return out;
+        }
+        *out++ = '\\';
+        *out++ = '"';
+        from = quote + 1;
+    }
 }
 
 }  // namespace tagsmith

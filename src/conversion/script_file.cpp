@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine_blocks.h"
+#include "file_io.h"
 #include "paths.h"
 
 namespace tagsmith {
@@ -51,7 +53,7 @@ ScriptFile::~ScriptFile() {
     }
 }
 
-WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page) {
+WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page, bool background) {
     if (auto result = ResolveTarget(path, page); !result.Ok()) {
         return result;
     }
@@ -61,7 +63,9 @@ WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page) 
     if (auto result = SetPermissions(); !result.Ok()) {
         return result;
     }
-    writer_.emplace(fd_.Get());
+    if (background) {
+        writer_.emplace(fd_.Get());
+    }
     return {};
 }
 
@@ -130,12 +134,18 @@ WriteResult ScriptFile::SetPermissions() {
     return {};
 }
 
-void ScriptFile::Write(std::string_view bytes) {
-    writer_->Write(bytes);
+std::span<char> ScriptFile::Exchange(std::span<char> filled, std::size_t used) {
+    if (writer_) {
+        return writer_->Exchange(filled, used);
+    }
+    if (used > 0 && write_error_ == 0) {
+        write_error_ = WriteAll(fd_.Get(), filled.data(), used);
+    }
+    return filled.empty() ? WriteBlock(0) : filled;
 }
 
 WriteResult ScriptFile::Error() const {
-    const int error = writer_ ? writer_->Error() : 0;
+    const int error = writer_ ? writer_->Error() : write_error_;
     return error == 0 ? WriteResult{} : WriteResult{WriteError::ScriptWrite, error};
 }
 
@@ -168,7 +178,7 @@ WriteResult ScriptFile::LinkIntoPlace() {
 }
 
 WriteResult ScriptFile::Commit() {
-    if (const int error = writer_->Finish(); error != 0) {
+    if (const int error = writer_ ? writer_->Finish() : write_error_; error != 0) {
         return Failure(WriteError::ScriptWrite, error);
     }
     if (::fdatasync(fd_.Get()) != 0) {

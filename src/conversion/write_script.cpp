@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "background_reader.h"
+#include "engine_blocks.h"
+#include "file_io.h"
 #include "script_file.h"
 #include "script_formatter.h"
 #include "unique_fd.h"
@@ -16,6 +18,40 @@
 namespace tagsmith {
 
 namespace {
+
+// Reads the page block by block on this thread: a page that fits one block takes one
+// read, and its script one write.
+WriteResult FeedHere(int page, ScriptFormatter& formatter, const ScriptFile& script) {
+    const std::span<char> block = ReadBlock(0);
+    for (;;) {
+        const ssize_t got = ReadSome(page, block);
+        if (got < 0) {
+            return {WriteError::PageRead, errno};
+        }
+        if (got == 0) {
+            return {};
+        }
+        formatter.Feed({block.data(), static_cast<std::size_t>(got)});
+        if (auto result = script.Error(); !result.Ok()) {
+            return result;
+        }
+    }
+}
+
+// Reads the page a few blocks ahead on a thread of its own.
+WriteResult FeedFromThread(int page, ScriptFormatter& formatter, const ScriptFile& script) {
+    BackgroundReader reader(page);
+    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
+        formatter.Feed(block);
+        if (auto result = script.Error(); !result.Ok()) {
+            return result;
+        }
+    }
+    if (const int error = reader.Error(); error != 0) {
+        return {WriteError::PageRead, error};
+    }
+    return {};
+}
 
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
@@ -32,20 +68,17 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     }
     ::posix_fadvise(page.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    // Threads pay for themselves only on a page of kThreadedFrom and more.
+    const bool background = page_status.st_size >= kThreadedFrom;
     ScriptFile script;
-    if (auto result = script.Begin(script_path, page_status); !result.Ok()) {
+    if (auto result = script.Begin(script_path, page_status, background); !result.Ok()) {
         return result;
     }
     ScriptFormatter formatter(script);
-    BackgroundReader reader(page.Get());
-    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
-        formatter.Feed(block);
-        if (!script.Error().Ok()) {
-            return script.Error();
-        }
-    }
-    if (const int error = reader.Error(); error != 0) {
-        return {WriteError::PageRead, error};
+    if (auto result = background ? FeedFromThread(page.Get(), formatter, script)
+                                 : FeedHere(page.Get(), formatter, script);
+        !result.Ok()) {
+        return result;
     }
     formatter.Finish();
     return script.Commit();

@@ -12,7 +12,9 @@ TEST(EscapeQuotes, PutsABackslashBeforeEveryDoubleQuoteOnly) {
         {"a\\b", "a\\b"}, {"$x @y 'z'\t", "$x @y 'z'\t"},   {"\\\"", "\\\\\""},
     };
     for (const auto& [line, escaped] : cases) {
-        EXPECT_EQ(EscapeQuotes(line), escaped) << line;
+        std::string out(2 * line.size(), '?');
+        out.resize(static_cast<std::size_t>(EscapeQuotes(line, out.data()) - out.data()));
+        EXPECT_EQ(out, escaped) << line;
     }
 }
 
