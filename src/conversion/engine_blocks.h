@@ -7,18 +7,19 @@ namespace tagsmith {
 
 // The blocks the engine reads pages into and writes scripts from.
 
-// One read of the page and one write of the script: 1 MiB holds the pages users have
-// whole, and larger blocks bought nothing on a 300 MB page.
+// 1 MiB holds the pages users have whole (one read, one write). On a 300 MB page
+// 256 KiB cost 14% more cpu; 4 MiB saved 8% but would pass the 16 MiB memory target.
 inline constexpr std::size_t kBlockSize = 1024 * 1024;
 
-// Blocks in flight each way on a large page: three keep both threads busy; a fourth
-// bought nothing on a 300 MB page.
-inline constexpr std::size_t kReadBlocks = 3;
+// The page is read into one block; on a large page the script is written from a few,
+// so that filling one overlaps with writing the others. WRITE_BLOCKS_FIGURE
+inline constexpr std::size_t kReadBlocks = 1;
 inline constexpr std::size_t kWriteBlocks = 3;
 
-// Pages from this size up are read and written on threads of their own; smaller ones
-// on the calling thread, where starting two threads would cost more than it saves.
-inline constexpr long long kThreadedFrom = 4LL * 1024 * 1024;
+// Scripts of pages from this size up are written on a thread of their own; smaller ones
+// on the calling thread, where starting a thread costs more than it saves.
+// Measured whole-process, threaded against not: 4 MiB +11% wall, 8 MiB even, 32 MiB -27%.
+inline constexpr long long kThreadedFrom = 8LL * 1024 * 1024;
 
 // Block `index` of the calling thread: kReadBlocks for reading, then kWriteBlocks for
 // writing. Each is allocated on first use and kept for the thread's later pages, so a

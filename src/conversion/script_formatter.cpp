@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "escape_quotes.h"
 #include "tagsmith/script_format.h"
 
 namespace tagsmith {
@@ -30,7 +29,7 @@ void ScriptFormatter::HandOver() {
     used_ = 0;
 }
 
-void ScriptFormatter::Append(std::string_view bytes) {
+void ScriptFormatter::AppendAcrossBlocks(std::string_view bytes) {
     while (!bytes.empty()) {
         if (used_ == block_.size()) {
             HandOver();
@@ -42,7 +41,7 @@ void ScriptFormatter::Append(std::string_view bytes) {
     }
 }
 
-void ScriptFormatter::AppendEscaped(std::string_view text) {
+void ScriptFormatter::AppendEscapedAcrossBlocks(std::string_view text) {
     while (!text.empty()) {
         // Each byte may become two, so a piece takes at most half the room left.
         const std::size_t room = block_.size() - used_;

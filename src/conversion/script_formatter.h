@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "byte_sink.h"
+#include "escape_quotes.h"
 
 namespace tagsmith {
 
@@ -25,8 +27,27 @@ public:
 private:
     void OpenLine();
     void EndLine();
-    void Append(std::string_view bytes);
-    void AppendEscaped(std::string_view text);
+    // The common case, a piece that fits the block, is copied here without a call.
+    void Append(std::string_view bytes) {
+        if (bytes.size() <= block_.size() - used_) {
+            std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+        } else {
+            AppendAcrossBlocks(bytes);
+        }
+    }
+    void AppendAcrossBlocks(std::string_view bytes);
+
+    // Likewise for a run of text, which may double in length when escaped.
+    void AppendEscaped(std::string_view text) {
+        if (text.size() <= (block_.size() - used_) / 2) {
+            used_ =
+                static_cast<std::size_t>(EscapeQuotes(text, block_.data() + used_) - block_.data());
+        } else {
+            AppendEscapedAcrossBlocks(text);
+        }
+    }
+    void AppendEscapedAcrossBlocks(std::string_view text);
     void HandOver();
 
     ByteSink& sink_;

@@ -8,7 +8,6 @@
 #include <new>
 #include <system_error>
 
-#include "background_reader.h"
 #include "engine_blocks.h"
 #include "file_io.h"
 #include "script_file.h"
@@ -20,8 +19,9 @@ namespace tagsmith {
 namespace {
 
 // Reads the page block by block on this thread: a page that fits one block takes one
-// read, and its script one write.
-WriteResult FeedHere(int page, ScriptFormatter& formatter, const ScriptFile& script) {
+// read. A thread of its own for reading cost a 300 MB page 16% more cpu for 6% less
+// wall time, since the page is copied from memory, not waited for.
+WriteResult FeedPage(int page, ScriptFormatter& formatter, const ScriptFile& script) {
     const std::span<char> block = ReadBlock(0);
     for (;;) {
         const ssize_t got = ReadSome(page, block);
@@ -36,21 +36,6 @@ WriteResult FeedHere(int page, ScriptFormatter& formatter, const ScriptFile& scr
             return result;
         }
     }
-}
-
-// Reads the page a few blocks ahead on a thread of its own.
-WriteResult FeedFromThread(int page, ScriptFormatter& formatter, const ScriptFile& script) {
-    BackgroundReader reader(page);
-    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
-        formatter.Feed(block);
-        if (auto result = script.Error(); !result.Ok()) {
-            return result;
-        }
-    }
-    if (const int error = reader.Error(); error != 0) {
-        return {WriteError::PageRead, error};
-    }
-    return {};
 }
 
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path) {
@@ -68,16 +53,14 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     }
     ::posix_fadvise(page.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    // Threads pay for themselves only on a page of kThreadedFrom and more.
+    // A thread for writing pays for itself only on a page of kThreadedFrom and more.
     const bool background = page_status.st_size >= kThreadedFrom;
     ScriptFile script;
     if (auto result = script.Begin(script_path, page_status, background); !result.Ok()) {
         return result;
     }
     ScriptFormatter formatter(script);
-    if (auto result = background ? FeedFromThread(page.Get(), formatter, script)
-                                 : FeedHere(page.Get(), formatter, script);
-        !result.Ok()) {
+    if (auto result = FeedPage(page.Get(), formatter, script); !result.Ok()) {
         return result;
     }
     formatter.Finish();
@@ -87,7 +70,7 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
 }  // namespace
 
 WriteResult WriteScript(const std::string& page_path, const std::string& script_path) {
-    // The system may refuse the reading and writing threads or their buffers: that is a
+    // The system may refuse the writing thread or the buffers: that is a
     // failed write like any other, and everything made so far is undone on the way out.
     try {
         return StreamPage(page_path, script_path);
