@@ -8,7 +8,7 @@ namespace tagsmith {
 // The blocks the engine reads pages into and writes scripts from.
 
 // 1 MiB holds the pages users have whole (one read, one write). On a 300 MB page
-// 256 KiB cost 14% more cpu; 4 MiB saved 8% but would pass the 16 MiB memory target.
+// 256 KiB cost 14% more cpu, and 4 MiB saved 8% for four times the memory.
 inline constexpr std::size_t kBlockSize = 1024 * 1024;
 
 // The page is read into one block; on a large page the script is written from two, one
