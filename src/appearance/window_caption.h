@@ -2,11 +2,14 @@
 
 #include <QString>
 
+#include "product_identity.h"
+
 namespace tagsmith {
 
 // The caption that the main window and the message dialog share.
 inline QString WindowCaption() {
-    return QStringLiteral("Tagsmith v1.0.0");
+    return QString::fromLatin1(product::kName) + QLatin1String(" v") +
+           QString::fromLatin1(product::kVersion);
 }
 
 }  // namespace tagsmith

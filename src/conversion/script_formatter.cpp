@@ -2,12 +2,38 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
-#include "tagsmith/script_format.h"
+#include "product_identity.h"
+#include "script_format.h"
 
 namespace tagsmith {
 
 namespace {
+
+// True when `parts`, one after the other, appear somewhere in `text`.
+constexpr bool HasRun(std::string_view text, std::initializer_list<std::string_view> parts) {
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        std::size_t at = start;
+        bool whole = true;
+        for (const std::string_view part : parts) {
+            if (text.substr(at, part.size()) != part) {
+                whole = false;
+                break;
+            }
+            at += part.size();
+        }
+        if (whole) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The banner's bytes are fixed, and they name the product as the program names itself.
+static_assert(HasRun(script_format::kBanner, {"by ", product::kName, " v", product::kVersion}));
+static_assert(HasRun(script_format::kBanner,
+                     {"~", product::kAuthorName, " (", product::kAuthorEmail, ")"}));
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "desktop_id.h"
+#include "product_identity.h"
 
 namespace tagsmith {
 namespace {
@@ -40,7 +40,7 @@ std::optional<QString> DefaultAppFor(const QString& mime_type) {
         return std::nullopt;
     }
     const QString app_id = QString::fromUtf8(id);
-    if (app_id == QLatin1String(kDesktopAppId) || RunsInTerminal(app_id)) {
+    if (app_id == QLatin1String(product::kDesktopEntry) || RunsInTerminal(app_id)) {
         return std::nullopt;
     }
     return app_id;

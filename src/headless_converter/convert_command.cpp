@@ -1,6 +1,7 @@
 #include "convert_command.h"
 
 #include "console_front_end.h"
+#include "product_identity.h"
 #include "tagsmith/converter.h"
 
 namespace tagsmith {
@@ -19,8 +20,6 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when every FILE got its script, 1 when any did not,\n"
     "2 for a usage error.\n";
-
-constexpr const char* kVersion = "tagsmith-convert (Tagsmith) 1.0.0\n";
 
 struct Options {
     bool yes = false;
@@ -73,7 +72,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, bool input_is_t
         return kExitAllConverted;
     }
     if (options.version) {
-        std::fputs(kVersion, output);
+        std::fprintf(output, "tagsmith-convert (%s) %s\n", product::kName, product::kVersion);
         return kExitAllConverted;
     }
     if (options.files.empty()) {

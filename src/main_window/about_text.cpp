@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
+#include "product_identity.h"
 #include "tagsmith/messages.h"
-#include "tagsmith/script_format.h"
 #include "window_caption.h"
 
 namespace tagsmith {
@@ -19,10 +19,10 @@ QString FromView(std::string_view text) {
 }  // namespace
 
 QString AboutText() {
-    return QStringList{
-        WindowCaption(), QString(),
-        FromView(script_format::kAuthorName) + QLatin1Char(' ') + QString::fromLatin1(kRelease),
-        FromView(script_format::kAuthorEmail)}
+    return QStringList{WindowCaption(), QString(),
+                       QString::fromLatin1(product::kAuthorName) + QLatin1Char(' ') +
+                           QString::fromLatin1(kRelease),
+                       QString::fromLatin1(product::kAuthorEmail)}
         .join(FromView(messages::kLineBreak));
 }
 

@@ -10,7 +10,7 @@ QString CommandLineText(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         arguments.append(QFile::decodeName(argv[i]));
     }
-    const QString text = arguments.join(QLatin1Char(' '));
+    QString text = arguments.join(QLatin1Char(' '));
 #ifdef Q_OS_WIN
     // Names are not case-sensitive there.
     return text.toLower();

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tagsmith/script_format.h"
+#include "script_format.h"
 
 namespace tagsmith::testing {
 

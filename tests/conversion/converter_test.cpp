@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "recording_front_end.h"
 #include "script_formatter.h"
 #include "temp_folder.h"
@@ -35,6 +38,16 @@ protected:
     Events Prologue(const std::string& path) {
         return {"path " + path, "select all", "focus path", "blue Validating..."};
     }
+    // What the user sees of a path that names no page to read.
+    static Events NotFound(const std::string& path) {
+        return {"message ERROR: File Not Found: \r\n" + path, "red File Not Found: " + path,
+                "disable cmdViewPerl", "disable cmdViewHtml", "disable cmdGotoDir"};
+    }
+    // The question about a page whose name does not end in a page type.
+    static Events TypeQuestion(const std::string& extension, const std::string& path) {
+        return {"caption C&ontiune", "ask ERROR: Unrecognized file type : \"" + extension +
+                                         "\"\r\n[" + path + "]\r\nContinue Tagsmithing this file?"};
+    }
     static Events Concat(Events first, const Events& second) {
         first.insert(first.end(), second.begin(), second.end());
         return first;
@@ -58,10 +71,7 @@ TEST_F(ConverterTest, MissingPageIsReportedAndDisablesTheButtons) {
     ui.buttons = {
         {ViewButton::ViewHtml, true}, {ViewButton::ViewPerl, true}, {ViewButton::GotoDir, true}};
     EXPECT_EQ(converter.RequestConversion(page), ConversionOutcome::NotFound);
-    EXPECT_EQ(ui.events,
-              Concat(Prologue(page),
-                     {"message ERROR: File Not Found: \r\n" + page, "red File Not Found: " + page,
-                      "disable cmdViewPerl", "disable cmdViewHtml", "disable cmdGotoDir"}));
+    EXPECT_EQ(ui.events, Concat(Prologue(page), NotFound(page)));
     EXPECT_FALSE(std::filesystem::exists(script));
 }
 
@@ -78,7 +88,8 @@ TEST_F(ConverterTest, ThingsThatAreNoRegularFileAreNotFound) {
     ui.path_text = "";
     ui.events.clear();
     converter.ConvertFile();
-    EXPECT_EQ(ui.events[1], "message ERROR: File Not Found: \r\n");  // ends in the line break
+    // The message still ends in its line break.
+    EXPECT_EQ(ui.events, Concat({"blue Validating..."}, NotFound("")));
 }
 
 TEST_F(ConverterTest, DeclinedQuestionKeepsTheExistingScript) {
@@ -123,24 +134,24 @@ TEST_F(ConverterTest, UnrecognisedTypeIsAskedWithContinueCaption) {
     ui.path_text = "earlier";
     ui.answers = {false};
     EXPECT_EQ(converter.RequestConversion(notes), ConversionOutcome::TypeDeclined);
-    EXPECT_EQ(ui.events,
-              (Events{"caption C&ontiune", "ask ERROR: Unrecognized file type : \"doc\"\r\n[" +
-                                               notes + "]\r\nContinue Tagsmithing this file?"}));
+    EXPECT_EQ(ui.events, TypeQuestion("doc", notes));
     EXPECT_EQ(ui.path_text, "earlier");
     EXPECT_EQ(state.DialogAnswer, ConversionState::kCancelled);
 
     ui.events.clear();
     ui.answers = {true};
     EXPECT_EQ(converter.RequestConversion(notes), ConversionOutcome::Created);
-    EXPECT_EQ(ui.events[2], "path " + notes);
+    EXPECT_EQ(ui.events,
+              Concat(Concat(TypeQuestion("doc", notes), Prologue(notes)),
+                     {"enable cmdViewHtml", "enable cmdGotoDir", "repaint", "blue Processing...",
+                      "enable cmdViewPerl", "blue Created PERL File: " + folder / "notes.pl"}));
     EXPECT_EQ(ReadFile(folder / "notes.pl"), FormatScript("text"));
 }
 
 TEST_F(ConverterTest, EmptyPathIsAskedAboutWithNothingBetweenQuotesAndBrackets) {
     ui.answers = {true};
     EXPECT_EQ(converter.RequestConversion(""), ConversionOutcome::NotFound);
-    EXPECT_EQ(ui.events[1],
-              "ask ERROR: Unrecognized file type : \"\"\r\n[]\r\nContinue Tagsmithing this file?");
+    EXPECT_EQ(ui.events, Concat(Concat(TypeQuestion("", ""), Prologue("")), NotFound("")));
 }
 
 TEST_F(ConverterTest, RequestWhileTheDialogShowsIsDropped) {
@@ -178,9 +189,14 @@ TEST_F(ConverterTest, PageAtTheScriptPathIsNeverWritten) {
         ui.events.clear();
         ui.answers = {true, true};
         EXPECT_EQ(converter.RequestConversion(html), ConversionOutcome::WriteFailed) << c.name;
-        EXPECT_EQ(ui.events.back(), "red Unable to Open File: " + html) << c.name;
-        EXPECT_EQ(ui.events[ui.events.size() - 2],
-                  "message ERROR: Unable to Open File: \r\n" + html);
+        const Events asked = c.make == nullptr ? TypeQuestion("pl", html) : Events{};
+        EXPECT_EQ(ui.events,
+                  Concat(Concat(asked, Prologue(html)),
+                         {"ask ERROR: File already exists ! \r\n" + pl, "repaint",
+                          "enable cmdViewHtml", "enable cmdGotoDir", "repaint",
+                          "blue Processing...", "message ERROR: Unable to Open File: \r\n" + html,
+                          "red Unable to Open File: " + html}))
+            << c.name;
         EXPECT_EQ(ReadFile(html), kPage) << c.name;
         EXPECT_EQ(here.Names().size(), c.make == nullptr ? 1u : 2u) << c.name;
     }

@@ -16,7 +16,7 @@
 namespace tagsmith {
 namespace {
 
-using testing::WriteTextFile;
+using testing::WriteFile;
 
 const QStringList kFilters = {"Internet Pulishing File (*.html *.htm *.shtml *.html-ssi)",
                               "All Files (*.*) (*)"};
@@ -113,7 +113,7 @@ private slots:
         QFETCH(QString, make_folder);
         QFETCH(QString, start_folder);
         if (!user_dirs.isEmpty()) {
-            QVERIFY(WriteTextFile(sandbox_.ConfigHome() + "/user-dirs.dirs", user_dirs.toUtf8()));
+            WriteFile(sandbox_.ConfigHome() + "/user-dirs.dirs", user_dirs.toUtf8());
         }
         QVERIFY(make_folder.isEmpty() || QDir(sandbox_.Home()).mkpath(make_folder));
         Seen seen;
@@ -154,7 +154,7 @@ private slots:
         QFETCH(QString, name);
         QVERIFY(QDir(sandbox_.Home()).mkpath(folder));
         const QString path = sandbox_.Home() + u'/' + folder + u'/' + name;
-        QVERIFY(WriteTextFile(path, "<html></html>\n"));
+        WriteFile(path, "<html></html>\n");
         AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
             dialog->selectFile(path);
             Accept(dialog);
@@ -167,7 +167,7 @@ private slots:
     void EveryClickStartsAfresh() {
         QVERIFY(QDir(sandbox_.Home()).mkpath("elsewhere"));
         const QString path = sandbox_.Home() + "/elsewhere/page.txt";
-        QVERIFY(WriteTextFile(path, "text\n"));
+        WriteFile(path, "text\n");
         const auto desktop = MakeSystemDesktop();
         AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
             dialog->selectNameFilter(kFilters.back());
@@ -200,4 +200,4 @@ int main(int argc, char* argv[]) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "file_chooser-test.moc"
+#include "file_chooser_test.moc"

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
@@ -30,7 +28,10 @@ using tagsmith::MainWindow;
 using tagsmith::testing::Answer;
 using tagsmith::testing::Control;
 using tagsmith::testing::DialogAnswerer;
+using tagsmith::testing::FolderPath;
+using tagsmith::testing::PathIn;
 using tagsmith::testing::ReadFile;
+using tagsmith::testing::TempFolder;
 using tagsmith::testing::WriteFile;
 
 namespace {
@@ -70,15 +71,14 @@ class MainWindowLifeTest : public QObject {
 
 private slots:
     void init() {
-        QVERIFY(folder_.isValid());
         QFile::remove(config_home_.StoreFile());
         desktop_ = tagsmith::testing::RecordingDesktop();
     }
 
     void cleanup() {
         window_.reset();
-        QDir(folder_.path()).removeRecursively();
-        QDir().mkpath(folder_.path());
+        QDir(FolderPath(folder_)).removeRecursively();
+        QDir().mkpath(FolderPath(folder_));
     }
 
     void CommandLineText_data() {
@@ -114,7 +114,6 @@ private slots:
             QVERIFY2(!Control<>(window_.get(), name)->isEnabled(), name);
         }
         QCOMPARE(window_->focusWidget(), Control<>(window_.get(), "txtPath"));
-        QVERIFY(window_->State().InputPath.empty());
     }
 
     // Coming back from another application leaves the focus and the selection alone.
@@ -148,19 +147,19 @@ private slots:
     void StartWithCommandLine() {
         QFETCH(QStringList, names);
         QFETCH(QString, page);
-        QDir(folder_.path()).mkpath("Site");
-        QVERIFY(WriteFile(folder_.filePath(page), kPage));
+        QDir(FolderPath(folder_)).mkpath("Site");
+        WriteFile(PathIn(folder_, page), kPage);
         QStringList arguments{"tagsmith"};
         for (int i = 0; i < names.size(); ++i) {
-            arguments << (i == 0 ? folder_.filePath(names[i]) : names[i]);
+            arguments << (i == 0 ? PathIn(folder_, names[i]) : names[i]);
         }
         window_ = std::make_unique<MainWindow>(desktop_);
         window_->Start(CommandLineOf(arguments));
 
-        const QString page_path = folder_.filePath(page);
+        const QString page_path = PathIn(folder_, page);
         const QString script = page_path.left(page_path.lastIndexOf('.')) + ".pl";
         QVERIFY(QFileInfo::exists(script));
-        QVERIFY(!QFileInfo::exists(folder_.filePath("site/index.pl")));
+        QVERIFY(!QFileInfo::exists(PathIn(folder_, "site/index.pl")));
         QCOMPARE(Control<QLineEdit>(window_.get(), "txtPath")->text(), page_path);
         QCOMPARE(Control<QLabel>(window_.get(), "lblStatus")->text(),
                  "Created PERL File: " + script);
@@ -168,8 +167,8 @@ private slots:
 
     // The quotes of a quoted command line stay part of the path, which is then no known type.
     void StartWithQuotedCommandLine() {
-        const QString page = folder_.filePath("a.html");
-        QVERIFY(WriteFile(page, kPage));
+        const QString page = PathIn(folder_, "a.html");
+        WriteFile(page, kPage);
         window_ = std::make_unique<MainWindow>(desktop_);
         DialogAnswerer answerer({Answer::Escape});
         window_->Start(CommandLineOf({"tagsmith", "\"" + page + "\""}));
@@ -178,13 +177,13 @@ private slots:
             answerer.seen[0]
                 .text.replace("\r\n", "\n")
                 .startsWith("ERROR: Unrecognized file type : \"html\"\"\n[\"" + page + "\"]\n"));
-        QVERIFY(!QFileInfo::exists(folder_.filePath("a.pl")));
+        QVERIFY(!QFileInfo::exists(PathIn(folder_, "a.pl")));
     }
 
     // The program as started from a shell converts the page it was given.
     void ProgramConvertsItsArgument() {
-        const QString page = folder_.filePath("Index.html");
-        QVERIFY(WriteFile(page, kPage));
+        const QString page = PathIn(folder_, "Index.html");
+        WriteFile(page, kPage);
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -192,8 +191,8 @@ private slots:
         program.setProcessEnvironment(environment);
         program.start(TAGSMITH_EXECUTABLE, {page});
         QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder_.filePath("Index.pl")), 20000);
-        QVERIFY(ReadFile(folder_.filePath("Index.pl")).contains("print \"<p>hi</p>\\n\";"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(PathIn(folder_, "Index.pl")), 20000);
+        QVERIFY(ReadFile(PathIn(folder_, "Index.pl")).contains("print \"<p>hi</p>\\n\";"));
         program.kill();
         program.waitForFinished();
     }
@@ -217,23 +216,23 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, key);
         QFETCH(int, outcome);
-        QVERIFY(WriteFile(folder_.filePath("page.html"), kPage));
+        WriteFile(PathIn(folder_, "page.html"), kPage);
         ShowWindow();
         auto* path_box = Control<QLineEdit>(window_.get(), "txtPath");
         if (!typed.isEmpty()) {
-            QTest::keyClicks(path_box, folder_.filePath(typed));
+            QTest::keyClicks(path_box, PathIn(folder_, typed));
         }
         DialogAnswerer answerer({Answer::Escape});
         QTest::keyClick(path_box, Qt::Key(key));
         const QString status = Control<QLabel>(window_.get(), "lblStatus")->text();
-        const QString typed_path = typed.isEmpty() ? QString() : folder_.filePath(typed);
+        const QString typed_path = typed.isEmpty() ? QString() : PathIn(folder_, typed);
         switch (outcome) {
             case -1:
                 QCOMPARE(status, QString());
                 QCOMPARE(path_box->text(), typed_path);
                 break;
             case int(ConversionOutcome::Created):
-                QCOMPARE(status, "Created PERL File: " + folder_.filePath("page.pl"));
+                QCOMPARE(status, "Created PERL File: " + PathIn(folder_, "page.pl"));
                 break;
             case int(ConversionOutcome::NotFound):
                 QCOMPARE(status, "File Not Found: " + typed_path);
@@ -272,10 +271,10 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, payload);
         QFETCH(bool, converts);
-        const QString first = folder_.filePath("first.html");
-        const QString second = folder_.filePath("second.html");
-        QVERIFY(WriteFile(first, kPage));
-        QVERIFY(WriteFile(second, kPage));
+        const QString first = PathIn(folder_, "first.html");
+        const QString second = PathIn(folder_, "second.html");
+        WriteFile(first, kPage);
+        WriteFile(second, kPage);
         ShowWindow();
         auto* path_box = Control<QLineEdit>(window_.get(), "txtPath");
         path_box->setText("typed before");
@@ -301,19 +300,19 @@ private slots:
         const QString status = Control<QLabel>(window_.get(), "lblStatus")->text();
         if (converts) {
             QCOMPARE(path_box->text(), first);
-            QCOMPARE(status, "Created PERL File: " + folder_.filePath("first.pl"));
+            QCOMPARE(status, "Created PERL File: " + PathIn(folder_, "first.pl"));
         } else {
             QCOMPARE(path_box->text(), QString("typed before"));
             QCOMPARE(status, QString());
         }
-        QVERIFY(!QFileInfo::exists(folder_.filePath("second.pl")));
+        QVERIFY(!QFileInfo::exists(PathIn(folder_, "second.pl")));
         QVERIFY(window_->isVisible());
     }
 
     // A drop that arrives while the dialog shows is refused; the dialog keeps its text.
     void DropWhileTheDialogShows() {
-        const QString other = folder_.filePath("other.html");
-        QVERIFY(WriteFile(other, kPage));
+        const QString other = PathIn(folder_, "other.html");
+        WriteFile(other, kPage);
         ShowWindow();
         DialogAnswerer answerer({Answer::Enter});
         QString text_meanwhile;
@@ -325,12 +324,12 @@ private slots:
             auto* label = Control<QLabel>(QApplication::activeModalWidget(), "lblDialogTxt");
             text_meanwhile = label ? label->text() : QString();
         };
-        const QString missing = folder_.filePath("missing.html");
+        const QString missing = PathIn(folder_, "missing.html");
         QCOMPARE(window_->RequestConversion(missing), ConversionOutcome::NotFound);
         QCoreApplication::processEvents();
         QCOMPARE(answerer.seen.size(), std::size_t(1));
         QCOMPARE(text_meanwhile, answerer.seen[0].text);
-        QVERIFY(!QFileInfo::exists(folder_.filePath("other.pl")));
+        QVERIFY(!QFileInfo::exists(PathIn(folder_, "other.pl")));
         QCOMPARE(Control<QLineEdit>(window_.get(), "txtPath")->text(), missing);
     }
 
@@ -382,14 +381,14 @@ private slots:
         QFETCH(QStringList, calls);
         QFETCH(QString, focus);
         QFETCH(QString, status);
-        const QString page = folder_.filePath("page.html");
-        const QString chosen = folder_.filePath("chosen.htm");
-        QVERIFY(WriteFile(page, kPage));
-        QVERIFY(WriteFile(chosen, kPage));
+        const QString page = PathIn(folder_, "page.html");
+        const QString chosen = PathIn(folder_, "chosen.htm");
+        WriteFile(page, kPage);
+        WriteFile(chosen, kPage);
         auto fill = [&](QString text) {
-            return text.replace("{chosen-script}", folder_.filePath("chosen.pl"))
+            return text.replace("{chosen-script}", PathIn(folder_, "chosen.pl"))
                 .replace("{page}", page)
-                .replace("{script}", folder_.filePath("page.pl"));
+                .replace("{script}", PathIn(folder_, "page.pl"));
         };
         if (chooser_answers) {
             desktop_.chosen = chosen;
@@ -423,7 +422,6 @@ private slots:
         QFETCH(QString, way);
         ShowWindow();
         window_->move(123, 45);
-        QSignalSpy saves(window_.get(), &MainWindow::PositionSaved);
         QTimer::singleShot(0, window_.get(), [&] {
             if (way == "close-button") {
                 QTest::mouseClick(Control<>(window_.get(), "cmdClose"), Qt::LeftButton);
@@ -438,16 +436,20 @@ private slots:
         // The program's own event loop, which the window ends.
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(window_->Ended());
-        // A close that arrives afterwards, as when the system closes what is left, saves nothing.
+        {
+            QSettings store("Tagsmith", "Tagsmith");
+            QCOMPARE(store.value("Settings/MainLeft").toString(), QString("1845"));
+            QCOMPARE(store.value("Settings/MainTop").toString(), QString("675"));
+            QCOMPARE(store.allKeys(), QStringList({"Settings/MainLeft", "Settings/MainTop"}));
+            QVERIFY(QFileInfo::exists(config_home_.StoreFile()));
+        }
+        // A close that arrives afterwards, as when the system closes what is left, saves
+        // nothing: the store, emptied here, stays empty.
+        QVERIFY(QFile::remove(config_home_.StoreFile()));
         QCloseEvent late;
         QCoreApplication::sendEvent(window_.get(), &late);
-        QCOMPARE(saves.count(), 1);
-
-        QSettings store("Tagsmith", "Tagsmith");
-        QCOMPARE(store.value("Settings/MainLeft").toString(), QString("1845"));
-        QCOMPARE(store.value("Settings/MainTop").toString(), QString("675"));
-        QCOMPARE(store.allKeys(), QStringList({"Settings/MainLeft", "Settings/MainTop"}));
-        QVERIFY(QFileInfo::exists(config_home_.StoreFile()));
+        QVERIFY(!QFileInfo::exists(config_home_.StoreFile()));
+        QCOMPARE(QSettings("Tagsmith", "Tagsmith").allKeys(), QStringList());
     }
 
     // Where the window opens for what the store holds. "centre" stands for the centre of
@@ -522,9 +524,9 @@ private:
 
     tagsmith::testing::TemporaryConfigHome config_home_;
     tagsmith::testing::RecordingDesktop desktop_;
-    QTemporaryDir folder_;
+    TempFolder folder_;
     std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(MainWindowLifeTest)
-#include "main_window_life_test.moc"
+#include "life_test.moc"

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <string>
 
 #include "engine_blocks.h"
+#include "files.h"
 #include "script_formatter.h"
 #include "temp_folder.h"
 #include "write_script.h"

@@ -24,8 +24,4 @@ inline constexpr std::string_view kHeaderLine = "print \"Content-type: text/html
 inline constexpr std::string_view kPrintOpen = "print \"";
 inline constexpr std::string_view kPrintClose = "\\n\";\r\n";
 
-// The author named in the credit line and in the about text.
-inline constexpr std::string_view kAuthorName = "The Tagsmith Team";
-inline constexpr std::string_view kAuthorEmail = "team@tagsmith.example";
-
 }  // namespace tagsmith::script_format

@@ -256,9 +256,10 @@ private slots:
         QVERIFY(status->wordWrap());
         QVERIFY(status->alignment().testFlag(Qt::AlignTop));
         const QRect before = status->geometry();
-        window_->FrontEnd().SetStatus(
-            "Created PERL File: " + std::string(40, 'x') + "/" + std::string(200, 'y') + ".pl",
-            tagsmith::StatusColor::Blue);
+        tagsmith::testing::WindowFrontEndOn(window_.get())
+            .front_end.SetStatus(
+                "Created PERL File: " + std::string(40, 'x') + "/" + std::string(200, 'y') + ".pl",
+                tagsmith::StatusColor::Blue);
         QCOMPARE(status->geometry(), before);
         QVERIFY(QFontMetrics(status->font()).lineSpacing() * 2 <= status->height() + 2);
     }
@@ -347,4 +348,4 @@ private:
 };
 
 QTEST_MAIN(MainWindowLayoutTest)
-#include "main_window_layout_test.moc"
+#include "layout_test.moc"

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "desktop_id.h"
 #include "logo.h"
+#include "product_identity.h"
 
 int main(int argc, char* argv[]) {
     // Runs while building, with no display at hand.
@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
         const int size = size_text.toInt();
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(arguments.front()).arg(size);
         const QString file =
-            folder + u'/' + QLatin1String(tagsmith::kDesktopFileName) + QLatin1String(".png");
+            folder + u'/' + QLatin1String(tagsmith::product::kAppId) + QLatin1String(".png");
         if (size <= 0 || !QDir().mkpath(folder) || !tagsmith::DrawLogo(size).save(file, "PNG")) {
             std::fprintf(stderr, "render-icons: cannot write %s\n", qPrintable(file));
             return 1;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "script_formatter.h"
 #include "temp_folder.h"
 

@@ -79,4 +79,4 @@ int main(int argc, char* argv[]) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "folder-test.moc"
+#include "folder_test.moc"

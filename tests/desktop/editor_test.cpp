@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "desktop_id.h"
 #include "desktop_sandbox.h"
 #include "editor.h"
+#include "product_identity.h"
 #include "recording_launcher.h"
 #include "system_desktop.h"
 
@@ -20,8 +20,9 @@ namespace tagsmith {
 namespace {
 
 using testing::DesktopSandbox;
+using testing::ReadFile;
 using testing::RecordingLauncher;
-using testing::WriteTextFile;
+using testing::WriteFile;
 
 constexpr char kTestEditorId[] = "tagsmith-test-editor.desktop";
 constexpr char kNoAppType[] = "application/x-tagsmith-none";
@@ -36,22 +37,22 @@ public:
     explicit EditorFixture(const DesktopSandbox& sandbox) : sandbox_(sandbox) {
         QDir().mkpath(sandbox.Bin());
         QDir().mkpath(sandbox.Applications());
-        WriteTextFile(FakeEditor(), Script(), true);
-        WriteTextFile(sandbox.Bin() + "/xdg-open", Script(), true);
+        WriteFile(FakeEditor(), Script(), 0755);
+        WriteFile(sandbox.Bin() + "/xdg-open", Script(), 0755);
         qputenv("PATH", QFile::encodeName(sandbox.Bin()) + ':' + qgetenv("PATH"));
 
         const QString exec = FakeEditor() + " %f";
         AddEntry(kTestEditorId, "text/plain", exec);
         AddEntry("tagsmith-test-terminal.desktop", "application/x-tagsmith-terminal", exec,
                  "Terminal=true\n");
-        AddEntry(kDesktopAppId, "application/x-tagsmith-self", exec);
+        AddEntry(product::kDesktopEntry, "application/x-tagsmith-self", exec);
         AddEntry("tagsmith-test-broken.desktop", "application/x-tagsmith-broken",
                  sandbox.Bin() + "/no-such-editor %f");
-        WriteTextFile(sandbox.ConfigHome() + "/mimeapps.list",
-                      QByteArray("[Default Applications]\n") + "text/plain=" + kTestEditorId +
-                          "\napplication/x-tagsmith-terminal=tagsmith-test-terminal.desktop\n" +
-                          "application/x-tagsmith-self=" + kDesktopAppId + "\n" +
-                          "application/x-tagsmith-broken=tagsmith-test-broken.desktop\n");
+        WriteFile(sandbox.ConfigHome() + "/mimeapps.list",
+                  QByteArray("[Default Applications]\n") + "text/plain=" + kTestEditorId +
+                      "\napplication/x-tagsmith-terminal=tagsmith-test-terminal.desktop\n" +
+                      "application/x-tagsmith-self=" + product::kDesktopEntry + "\n" +
+                      "application/x-tagsmith-broken=tagsmith-test-broken.desktop\n");
     }
 
     QString FakeEditor() const { return sandbox_.Bin() + "/fake-editor"; }
@@ -59,15 +60,11 @@ public:
 
     // The name and arguments that the last stand-in received.
     QStringList ReadRecord() const {
-        QFile file(Record());
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
         QStringList words;
-        for (const QByteArray& word : file.readAll().split('\0')) {
+        for (const QByteArray& word : ReadFile(Record()).split('\0')) {
             words << QFile::decodeName(word);
         }
-        words.removeLast();  // after the last NUL
+        words.removeLast();  // after the last NUL, or all of a missing record
         return words;
     }
 
@@ -82,9 +79,9 @@ private:
     }
     void AddEntry(const QString& id, const QString& type, const QString& exec,
                   const QByteArray& extra = {}) const {
-        WriteTextFile(sandbox_.Applications() + u'/' + id,
-                      "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\nExec=" +
-                          exec.toUtf8() + "\nMimeType=" + type.toUtf8() + ";\n" + extra);
+        WriteFile(sandbox_.Applications() + u'/' + id,
+                  "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() +
+                      "\nExec=" + exec.toUtf8() + "\nMimeType=" + type.toUtf8() + ";\n" + extra);
     }
 
     const DesktopSandbox& sandbox_;
@@ -233,7 +230,7 @@ private slots:
         QFETCH(QString, editor);
         QFETCH(QString, path);
         QFETCH(QString, argument);
-        QVERIFY(WriteTextFile(QDir::current().absoluteFilePath(path), "<p>page</p>\n"));
+        WriteFile(QDir::current().absoluteFilePath(path), "<p>page</p>\n");
         const QString program = StartRealEditor(editor, path);
 
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fixture_.Record()), 20000);
@@ -283,4 +280,4 @@ int main(int argc, char* argv[]) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "editor-test.moc"
+#include "editor_test.moc"

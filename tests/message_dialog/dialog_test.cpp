@@ -12,9 +12,9 @@
 #include "dialog_test_support.h"
 #include "logo.h"
 #include "message_dialog.h"
+#include "product_identity.h"
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/messages.h"
-#include "tagsmith/script_format.h"
 #include "ui_font.h"
 
 using tagsmith::ConversionState;
@@ -313,9 +313,9 @@ private slots:
                    QStringLiteral("[/home/someone/sites/shop/notes.doc]") + crlf +
                    Latin1(kContinueQuestion);
         QTest::newRow("four lines/about") << QStringLiteral("Tagsmith v1.0.0") + crlf + crlf +
-                                                 Latin1(tagsmith::script_format::kAuthorName) +
+                                                 Latin1(tagsmith::product::kAuthorName) +
                                                  QStringLiteral(" [December 2026]") + crlf +
-                                                 Latin1(tagsmith::script_format::kAuthorEmail);
+                                                 Latin1(tagsmith::product::kAuthorEmail);
     }
 
     void labelFitsTheProgramsTexts() {
@@ -369,4 +369,4 @@ private:
 };
 
 QTEST_MAIN(MessageDialogTest)
-#include "message_dialog_test.moc"
+#include "dialog_test.moc"

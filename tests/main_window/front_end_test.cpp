@@ -6,14 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <vector>
 
 #include "main_window.h"
-#include "tagsmith/script_format.h"
+#include "script_format.h"
 #include "window_test_support.h"
 
 using tagsmith::ConversionOutcome;
@@ -21,7 +20,10 @@ using tagsmith::MainWindow;
 using tagsmith::testing::Answer;
 using tagsmith::testing::Control;
 using tagsmith::testing::DialogAnswerer;
+using tagsmith::testing::FolderPath;
+using tagsmith::testing::PathIn;
 using tagsmith::testing::ReadFile;
+using tagsmith::testing::TempFolder;
 using tagsmith::testing::WriteFile;
 
 namespace {
@@ -274,7 +276,6 @@ class MainWindowFrontEndTest : public QObject {
 
 private slots:
     void init() {
-        QVERIFY(folder_.isValid());
         window_ = std::make_unique<MainWindow>(desktop_);
         window_->show();
         window_->activateWindow();
@@ -283,7 +284,7 @@ private slots:
 
     void cleanup() {
         window_.reset();
-        for (const QFileInfo& entry : QDir(folder_.path())
+        for (const QFileInfo& entry : QDir(FolderPath(folder_))
                                           .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
                                                          QDir::Hidden | QDir::System)) {
             if (entry.isDir() && !entry.isSymLink()) {
@@ -304,16 +305,16 @@ private slots:
     void Outcome() {
         QFETCH(int, index);
         const OutcomeCase& c = Cases()[std::size_t(index)];
-        const QString page = folder_.filePath(c.request);
-        const QString script = page.left(page.indexOf('.', folder_.path().size())) + ".pl";
+        const QString page = PathIn(folder_, c.request);
+        const QString script = page.left(page.indexOf('.', FolderPath(folder_).size())) + ".pl";
         if (*c.page != '\0') {
-            QVERIFY(WriteFile(folder_.filePath(c.page), kPage));
+            WriteFile(PathIn(folder_, c.page), kPage);
         }
         switch (c.before) {
             case Before::Nothing:
                 break;
             case Before::Script:
-                QVERIFY(WriteFile(script, kOldScript));
+                WriteFile(script, kOldScript);
                 break;
             case Before::Folder:
                 QVERIFY(QDir().mkdir(script));
@@ -343,7 +344,7 @@ private slots:
             }
             QCOMPARE(answerer.seen[i].cancel_caption, question ? "&Cancel" : "&OK");
         }
-        QVERIFY(!window_->Dialog().IsShowing());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
 
         QCOMPARE(status->text(), fill(c.status));
         if (*c.status != '\0') {
@@ -383,15 +384,15 @@ private slots:
                 break;
         }
         if (*c.page != '\0') {
-            QCOMPARE(ReadFile(folder_.filePath(c.page)), kPage);
+            QCOMPARE(ReadFile(PathIn(folder_, c.page)), kPage);
         }
     }
 
     // A request that arrives while the dialog shows is refused, and the dialog keeps its text.
     void RequestWhileTheDialogShowsIsRefused() {
-        const QString missing = folder_.filePath("missing.html");
-        const QString other = folder_.filePath("other.html");
-        QVERIFY(WriteFile(other, kPage));
+        const QString missing = PathIn(folder_, "missing.html");
+        const QString other = PathIn(folder_, "other.html");
+        WriteFile(other, kPage);
         DialogAnswerer answerer({Answer::Enter});
         ConversionOutcome inner = ConversionOutcome::Created;
         QString text_meanwhile;
@@ -404,7 +405,7 @@ private slots:
         QCOMPARE(inner, ConversionOutcome::Dropped);
         QCOMPARE(answerer.seen.size(), std::size_t(1));
         QCOMPARE(text_meanwhile, answerer.seen[0].text);
-        QVERIFY(!QFileInfo::exists(folder_.filePath("other.pl")));
+        QVERIFY(!QFileInfo::exists(PathIn(folder_, "other.pl")));
         QCOMPARE(Control<QLineEdit>(window_.get(), "txtPath")->text(), missing);
     }
 
@@ -412,11 +413,12 @@ private slots:
     void StatusIsPaintedAtOnce() {
         auto* status = Control<QLabel>(window_.get(), "lblStatus");
         PaintRecorder recorder(status);
-        window_->FrontEnd().SetStatus("File Not Found: /a", tagsmith::StatusColor::Red);
+        tagsmith::testing::WindowFrontEndOn engine_side(window_.get());
+        engine_side.front_end.SetStatus("File Not Found: /a", tagsmith::StatusColor::Red);
         QCOMPARE(recorder.painted.value(recorder.painted.size() - 1),
                  QString("File Not Found: /a"));
         QCOMPARE(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        window_->FrontEnd().SetStatus("Validating...", tagsmith::StatusColor::Blue);
+        engine_side.front_end.SetStatus("Validating...", tagsmith::StatusColor::Blue);
         QCOMPARE(recorder.painted.value(recorder.painted.size() - 1), QString("Validating..."));
         QCOMPARE(status->text(), QString("Validating..."));
         QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -424,21 +426,23 @@ private slots:
 
     // Engine bytes and window text meet through the file-name encoding, both ways.
     void PathsCrossUnchanged() {
-        const QString name = folder_.filePath("seite für ü & <b>.html");
-        QVERIFY(WriteFile(name, kPage));
+        const QString name = PathIn(folder_, "seite für ü & <b>.html");
+        WriteFile(name, kPage);
         QCOMPARE(window_->RequestConversion(name), ConversionOutcome::Created);
         QCOMPARE(Control<QLineEdit>(window_.get(), "txtPath")->text(), name);
-        QCOMPARE(window_->State().InputPath, QFile::encodeName(name).toStdString());
+        const QString script = PathIn(folder_, "seite für ü & <b>.pl");
         QCOMPARE(Control<QLabel>(window_.get(), "lblStatus")->text(),
-                 "Created PERL File: " + folder_.filePath("seite für ü & <b>.pl"));
+                 "Created PERL File: " + script);
+        // The engine wrote under the bytes Qt spells the name in.
+        QVERIFY(QFileInfo::exists(script));
     }
 
 private:
     tagsmith::testing::TemporaryConfigHome config_home_;
     tagsmith::testing::RecordingDesktop desktop_;
-    QTemporaryDir folder_;
+    TempFolder folder_;
     std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(MainWindowFrontEndTest)
-#include "main_window_front_end_test.moc"
+#include "front_end_test.moc"
