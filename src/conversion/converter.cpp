@@ -1,9 +1,7 @@
-#include "converter.h"
+#include "tagsmith/converter.h"
 
-#include "derive_paths.h"
-#include "file_extension.h"
-#include "file_query.h"
-#include "messages.h"
+#include "paths.h"
+#include "tagsmith/messages.h"
 #include "write_script.h"
 
 namespace tagsmith {

@@ -12,7 +12,10 @@
 #include <cstring>
 #include <memory>
 
-#include "termination_signals.h"
+#include "engine_blocks.h"
+#include "file_io.h"
+#include "paths.h"
+#include "tagsmith/termination_signals.h"
 
 namespace tagsmith {
 
@@ -24,19 +27,6 @@ constexpr int kHiddenNameAttempts = 100;
 
 WriteResult Failure(WriteError error, int error_number = errno) {
     return {error, error_number};
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 mode_t CurrentUmask() {
@@ -98,7 +88,7 @@ void ScriptFile::RemoveScratch() {
     }
 }
 
-WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page,
+WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page, bool background,
                               ExistingScript existing) {
     if (auto result = ResolveTarget(path, page, existing); !result.Ok()) {
         return result;
@@ -109,7 +99,9 @@ WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page,
     if (auto result = SetPermissions(); !result.Ok()) {
         return result;
     }
-    writer_.emplace(fd_.Get());
+    if (background) {
+        writer_.emplace(fd_.Get());
+    }
     return {};
 }
 
@@ -218,12 +210,18 @@ WriteResult ScriptFile::SetPermissions() {
     return {};
 }
 
-void ScriptFile::Write(std::string_view bytes) {
-    writer_->Write(bytes);
+std::span<char> ScriptFile::Exchange(std::span<char> filled, std::size_t used) {
+    if (writer_) {
+        return writer_->Exchange(filled, used);
+    }
+    if (used > 0 && write_error_ == 0) {
+        write_error_ = WriteAll(fd_.Get(), filled.data(), used);
+    }
+    return filled.empty() ? WriteBlock(0) : filled;
 }
 
 WriteResult ScriptFile::Error() const {
-    const int error = writer_ ? writer_->Error() : 0;
+    const int error = writer_ ? writer_->Error() : write_error_;
     return error == 0 ? WriteResult{} : WriteResult{WriteError::ScriptWrite, error};
 }
 
@@ -310,7 +308,7 @@ WriteResult ScriptFile::MoveToNewName() {
 }
 
 WriteResult ScriptFile::Commit() {
-    if (const int error = writer_->Finish(); error != 0) {
+    if (const int error = writer_ ? writer_->Finish() : write_error_; error != 0) {
         return Failure(WriteError::ScriptWrite, error);
     }
     if (::fdatasync(fd_.Get()) != 0) {

@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <span>
 #include <string>
-#include <string_view>
 
 #include "background_writer.h"
 #include "byte_sink.h"
 #include "scratch_name.h"
+#include "tagsmith/write_result.h"
 #include "unique_fd.h"
-#include "write_result.h"
 
 namespace tagsmith {
 
@@ -27,13 +27,14 @@ public:
     ScriptFile& operator=(const ScriptFile&) = delete;
 
     // Prepares the new script for `path`; `page` is the status of the open page, which
-    // the script must never be.
-    WriteResult Begin(const std::string& path, const struct stat& page,
+    // the script must never be. With `background`, blocks are written on a thread of
+    // their own; otherwise each is written as it is handed over.
+    WriteResult Begin(const std::string& path, const struct stat& page, bool background,
                       ExistingScript existing = ExistingScript::MayBeReplaced);
 
-    // Hands the bytes to the writer; the first failure sticks and is told by Error
-    // and Commit.
-    void Write(std::string_view bytes) override;
+    // Writes or queues the filled block and lends the next; the first failure sticks
+    // and is told by Error and Commit.
+    std::span<char> Exchange(std::span<char> filled, std::size_t used) override;
     WriteResult Error() const;
 
     WriteResult Commit();
@@ -62,6 +63,7 @@ private:
     bool target_exists_ = false;
     struct stat target_status_ {};
     std::optional<BackgroundWriter> writer_;  // ends before fd_ closes
+    int write_error_ = 0;                     // of the writes on the calling thread
     bool committed_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "termination_signals.h"
+#include "tagsmith/termination_signals.h"
 
 #include <pthread.h>
 
@@ -63,6 +63,11 @@ void CleanUpOnTerminationSignals() {
             ::sigaction(signal_number, &handler, nullptr);
         }
     }
+}
+
+void SetUpSignalsForConverting() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    CleanUpOnTerminationSignals();
 }
 
 TerminationSignalsBlocked::TerminationSignalsBlocked() {

@@ -8,7 +8,8 @@
 #include <new>
 #include <system_error>
 
-#include "background_reader.h"
+#include "engine_blocks.h"
+#include "file_io.h"
 #include "script_file.h"
 #include "script_formatter.h"
 #include "unique_fd.h"
@@ -16,6 +17,29 @@
 namespace tagsmith {
 
 namespace {
+
+// Reads the page block by block on this thread: a page that fits one block takes one
+// read. A thread of its own for reading cost a 300 MB page 16% more cpu for 6% less
+// wall time, since the page is copied from memory, not waited for. `bytes_read` counts
+// what came.
+WriteResult FeedPage(int page, ScriptFormatter& formatter, const ScriptFile& script,
+                     off_t& bytes_read) {
+    const std::span<char> block = ReadBlock(0);
+    for (;;) {
+        const ssize_t got = ReadSome(page, block);
+        if (got < 0) {
+            return {WriteError::PageRead, errno};
+        }
+        if (got == 0) {
+            return {};
+        }
+        bytes_read += static_cast<off_t>(got);
+        formatter.Feed({block.data(), static_cast<std::size_t>(got)});
+        if (auto result = script.Error(); !result.Ok()) {
+            return result;
+        }
+    }
+}
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -53,22 +77,16 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     }
     ::posix_fadvise(page.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    // A thread for writing pays for itself only on a page of kThreadedFrom and more.
+    const bool background = page_status.st_size >= kThreadedFrom;
     ScriptFile script;
-    if (auto result = script.Begin(script_path, page_status, existing); !result.Ok()) {
+    if (auto result = script.Begin(script_path, page_status, background, existing); !result.Ok()) {
         return result;
     }
     ScriptFormatter formatter(script);
-    BackgroundReader reader(page.Get());
     off_t bytes_read = 0;
-    for (auto block = reader.Next(); !block.empty(); block = reader.Next()) {
-        formatter.Feed(block);
-        bytes_read += static_cast<off_t>(block.size());
-        if (!script.Error().Ok()) {
-            return script.Error();
-        }
-    }
-    if (const int error = reader.Error(); error != 0) {
-        return {WriteError::PageRead, error};
+    if (auto result = FeedPage(page.Get(), formatter, script, bytes_read); !result.Ok()) {
+        return result;
     }
     if (PageChanged(page.Get(), page_status, bytes_read)) {
         return {WriteError::PageChanged, EAGAIN};
@@ -81,7 +99,7 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
 
 WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
                         ExistingScript existing) {
-    // The system may refuse the reading and writing threads or their buffers: that is a
+    // The system may refuse the writing thread or the buffers: that is a
     // failed write like any other, and everything made so far is undone on the way out.
     try {
         return StreamPage(page_path, script_path, existing);

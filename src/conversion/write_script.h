@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "write_result.h"
+#include "tagsmith/write_result.h"
 
 namespace tagsmith {
 

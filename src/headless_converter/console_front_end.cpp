@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "messages.h"
+#include "tagsmith/messages.h"
 
 namespace tagsmith {
 

@@ -1,8 +1,8 @@
 #include "convert_command.h"
 
 #include "console_front_end.h"
-#include "converter.h"
 #include "product_identity.h"
+#include "tagsmith/converter.h"
 
 namespace tagsmith {
 

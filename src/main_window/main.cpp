@@ -1,23 +1,20 @@
 #include <QApplication>
 
-#include <csignal>
 #include <memory>
 
 #include "command_line.h"
 #include "desktop_services.h"
 #include "main_window.h"
 #include "product_identity.h"
-#include "standard_streams.h"
-#include "termination_signals.h"
+#include "tagsmith/standard_streams.h"
+#include "tagsmith/termination_signals.h"
 
 int main(int argc, char** argv) {
     // Qt's warnings go to standard error: never into a script that took its number.
     tagsmith::FillClosedStandardStreams();
     // Taken before QApplication removes the arguments that it knows as its own options.
     const QString command_line = tagsmith::CommandLineText(argc, argv);
-    // A script past the file-size limit fails with EFBIG and is reported.
-    std::signal(SIGXFSZ, SIG_IGN);
-    tagsmith::CleanUpOnTerminationSignals();
+    tagsmith::SetUpSignalsForConverting();
     // Qt's own threads start with the termination signals blocked, so that this thread,
     // which converts, is the one that handles them.
     const auto app = [&argc, argv] {

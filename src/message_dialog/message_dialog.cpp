@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTextLayout>
 
-#include "conversion_state.h"
 #include "logo.h"
+#include "tagsmith/conversion_state.h"
 #include "twips.h"
 #include "ui_font.h"
 #include "window_caption.h"

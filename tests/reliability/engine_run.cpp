@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "converter.h"
 #include "recording_front_end.h"
 #include "reference_script.h"
+#include "tagsmith/converter.h"
+#include "tagsmith/termination_signals.h"
 
 namespace tagsmith::reliability {
 
@@ -92,6 +93,7 @@ ReportTexts TextsOf(Report report, const std::string& path) {
 EngineRun ConvertInChild(const std::string& path, const ChildSetup& setup) {
     EngineRun run;
     run.child = RunInChild(setup, [&path](int report) {
+        SetUpSignalsForConverting();  // as each program does before it converts
         ConversionState state;
         testing::RecordingFrontEnd front_end(state);
         front_end.default_answer = true;

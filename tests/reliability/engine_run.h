@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "conversion_outcome.h"
+#include "tagsmith/conversion_outcome.h"
 
 namespace tagsmith::reliability {
 

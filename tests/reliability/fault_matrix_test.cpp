@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "engine_blocks.h"
 #include "engine_run.h"
 #include "file_flags.h"
 #include "files.h"
@@ -42,6 +43,11 @@ std::string LongPage() {
         page += "<p class=\"row\">A line of the page</p>\r\n";
     }
     return page;
+}
+
+// The smallest page that is read and written on threads of their own.
+std::string ThreadedPage() {
+    return std::string(static_cast<std::size_t>(kThreadedFrom), 'x');
 }
 
 const std::string kPage = "<html>\r\n<p>\"Hi\"</p>\r\n</html>\r\n";
@@ -228,7 +234,8 @@ const FaultCase kFaultCases[] = {
     {"descriptors_exhausted",
      [](const TempFolder& box) { return PageWithOldScript(box, kPage, 0644); },
      Report::UnableToOpen, Constraint::OneDescriptorLeft},
-    {"threads_exhausted", [](const TempFolder& box) { return PageWithOldScript(box, kPage, 0644); },
+    {"threads_exhausted",
+     [](const TempFolder& box) { return PageWithOldScript(box, ThreadedPage(), 0644); },
      Report::UnableToOpen, Constraint::NoThreads},
     {"memory_exhausted",
      [](const TempFolder& box) { return PageWithOldScript(box, LongPage(), 0644); },
@@ -389,6 +396,23 @@ TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
         EXPECT_NE(::lstat(scene.absent.c_str(), &status), 0) << scene.absent << " was made";
     }
     ClearFileFlags(box.Path());
+}
+
+// A page below the threshold is converted on the calling thread: it needs no other.
+TEST(FaultMatrix, SmallPageIsConvertedWhereNoThreadCanBeStarted) {
+    TempFolder box;
+    const Scene scene = PageWithOldScript(box, kPage, 0644);
+    ChildSetup setup;
+    if (const std::string reason = ApplyConstraint(Constraint::NoThreads, box, setup);
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const std::string script = box / "index.pl";
+    const EngineRun run = ConvertInChild(scene.argument, setup);
+    EXPECT_EQ(CheckEngineReport(run, Report::Created, script), "");
+    const ChildResult program =
+        RunProgram({ConverterProgram(), "--yes", "--", scene.argument}, setup);
+    EXPECT_EQ(CheckConverterReport(program, Report::Created, script), "");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FaultMatrix::ParamType>& info) {

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "converter.h"
 #include "engine_run.h"
 #include "files.h"
 #include "page_table.h"
 #include "recording_front_end.h"
 #include "reference_script.h"
 #include "snapshot.h"
+#include "tagsmith/converter.h"
 #include "temp_folder.h"
 
 namespace tagsmith::reliability {

@@ -5,17 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "child_process.h"
-#include "converter.h"
 #include "engine_run.h"
 #include "files.h"
 #include "fuse_folder.h"
@@ -23,6 +24,7 @@
 #include "reference_script.h"
 #include "script_file.h"
 #include "snapshot.h"
+#include "tagsmith/converter.h"
 #include "temp_folder.h"
 
 namespace tagsmith::reliability {
@@ -114,8 +116,11 @@ TEST(Races, ScriptThatAppearsWhileWritingIsLeftAsItIs) {
 
         {
             ScriptFile file;
-            ASSERT_TRUE(file.Begin(script, page, ExistingScript::MustNotExist).Ok());
-            file.Write("print \"new\";\r\n");
+            ASSERT_TRUE(file.Begin(script, page, false, ExistingScript::MustNotExist).Ok());
+            const std::string bytes = "print \"new\";\r\n";
+            const std::span<char> block = file.Exchange({}, 0);
+            std::copy(bytes.begin(), bytes.end(), block.begin());
+            file.Exchange(block, bytes.size());
             WriteFile(script, kTheirs);
             EXPECT_EQ(file.Commit().error, WriteError::ScriptAppeared);
         }

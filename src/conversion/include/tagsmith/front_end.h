@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "status_color.h"
-#include "write_result.h"
+#include "tagsmith/status_color.h"
+#include "tagsmith/write_result.h"
 
 namespace tagsmith {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "conversion_outcome.h"
-#include "conversion_state.h"
-#include "front_end.h"
-#include "write_result.h"
+#include "tagsmith/conversion_outcome.h"
+#include "tagsmith/conversion_state.h"
+#include "tagsmith/front_end.h"
+#include "tagsmith/write_result.h"
 
 namespace tagsmith {
 

@@ -13,6 +13,10 @@ sigset_t TerminationSignals();
 // calls it once at start, after choosing which signals it ignores.
 void CleanUpOnTerminationSignals();
 
+// What a program does before it converts: SIGXFSZ is ignored, so that a script past the
+// file-size limit fails with EFBIG and is reported, then CleanUpOnTerminationSignals.
+void SetUpSignalsForConverting();
+
 // Holds the termination signals back from the calling thread while it lives; one that
 // arrives meanwhile is handled when it ends. Threads started meanwhile keep them blocked
 // for good, so that the thread that converts is the one to handle them.
