@@ -25,8 +25,10 @@ void ConsoleFrontEnd::WriteLine(const std::string& text) {
     std::fflush(output_);
 }
 
-void ConsoleFrontEnd::SetStatus(const std::string& text, StatusColor) {
-    WriteLine(text);
+void ConsoleFrontEnd::SetStatus(const std::string& text, StatusColor color) {
+    if (report_ == ConsoleReport::Everything || color == StatusColor::Red) {
+        WriteLine(text);
+    }
 }
 
 void ConsoleFrontEnd::ShowMessage(const std::string& text) {
@@ -36,7 +38,9 @@ void ConsoleFrontEnd::ShowMessage(const std::string& text) {
 void ConsoleFrontEnd::AskConfirm(const std::string& text) {
     switch (answers_) {
         case ConsoleAnswers::Yes:
-            WriteLine(text);
+            if (report_ == ConsoleReport::Everything) {
+                WriteLine(text);
+            }
             state_.DialogAnswer = ConversionState::kConfirmed;
             return;
         case ConsoleAnswers::Ask: {

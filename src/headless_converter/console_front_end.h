@@ -16,13 +16,19 @@ enum class ConsoleAnswers {
     No,   // declined: there is nobody to ask
 };
 
+// What the console reports of a conversion.
+enum class ConsoleReport {
+    Everything,    // every status, message and question, one line each
+    FailuresOnly,  // only what went wrong: a watch regenerates again and again
+};
+
 // The engine's front end on a terminal: the path box is a string, the buttons are
 // states, and every status and message is one line on standard error.
 class ConsoleFrontEnd final : public FrontEnd {
 public:
     ConsoleFrontEnd(ConversionState& state, ConsoleAnswers answers, std::FILE* input,
-                    std::FILE* output)
-        : state_(state), answers_(answers), input_(input), output_(output) {}
+                    std::FILE* output, ConsoleReport report = ConsoleReport::Everything)
+        : state_(state), answers_(answers), report_(report), input_(input), output_(output) {}
 
     std::string PathText() const override { return path_; }
     void SetPathText(const std::string& text) override { path_ = text; }
@@ -42,6 +48,7 @@ private:
 
     ConversionState& state_;
     ConsoleAnswers answers_;
+    ConsoleReport report_;
     std::FILE* input_;
     std::FILE* output_;
     std::string path_;
