@@ -60,23 +60,20 @@ QStringList CompatibleFontFiles() {
     return files;
 }
 
-UiFontChoice ChooseUiFont(const QStringList& font_files) {
+QString ChooseUiFamily(const QStringList& font_files) {
     if (QFontDatabase::hasFamily(kTahoma)) {
-        return {kTahoma, UiFontOrigin::Installed};
+        return kTahoma;
     }
     // Every file is loaded, so that the bold face comes along with the regular one.
     bool loaded = false;
     for (const QString& file : font_files) {
         loaded = LoadsTahoma(file) || loaded;
     }
-    if (loaded) {
-        return {kTahoma, UiFontOrigin::CompatibleFile};
-    }
-    return {CloseSansFamily(), UiFontOrigin::CloseSans};
+    return loaded ? kTahoma : CloseSansFamily();
 }
 
 QFont UiFont() {
-    static const QString family = ChooseUiFont(CompatibleFontFiles()).family;
+    static const QString family = ChooseUiFamily(CompatibleFontFiles());
     return Sized(family, kUiPointSize);
 }
 

@@ -13,22 +13,10 @@ QFont UiFont();
 // The tiny font of the hidden focus holders.
 QFont FocusHolderFont();
 
-// Where the family of the interface font came from.
-enum class UiFontOrigin {
-    Installed,       // the font database already knew Tahoma
-    CompatibleFile,  // a Tahoma-compatible font file, loaded into this program
-    CloseSans,       // an installed sans whose metrics come close to Tahoma's
-};
-
-struct UiFontChoice {
-    QString family;
-    UiFontOrigin origin;
-};
-
 // Decides the interface family: Tahoma when the font database has it, else Tahoma loaded
 // from the first of `font_files` that provides it, else the installed sans closest to
 // Tahoma's metrics. UiFont() decides once, with CompatibleFontFiles().
-UiFontChoice ChooseUiFont(const QStringList& font_files);
+QString ChooseUiFamily(const QStringList& font_files);
 
 // The Tahoma-compatible font files (regular and bold) tried where the system has no Tahoma.
 QStringList CompatibleFontFiles();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "conversion_state.h"
@@ -22,8 +21,8 @@ enum class ConsoleReport {
     FailuresOnly,  // only what went wrong: a watch regenerates again and again
 };
 
-// The engine's front end on a terminal: the path box is a string, the buttons are
-// states, and every status and message is one line on standard error.
+// The engine's front end on a terminal: the path box is a string, there are no buttons,
+// and every status and message is one line on standard error.
 class ConsoleFrontEnd final : public FrontEnd {
 public:
     ConsoleFrontEnd(ConversionState& state, ConsoleAnswers answers, std::FILE* input,
@@ -34,7 +33,7 @@ public:
     void SetPathText(const std::string& text) override { path_ = text; }
     void SelectAllPath() override {}
     void FocusPath() override {}
-    void SetButtonEnabled(ViewButton button, bool enabled) override { buttons_[button] = enabled; }
+    void SetButtonEnabled(ViewButton, bool) override {}
     void Repaint() override {}
     void SetStatus(const std::string& text, StatusColor color) override;
     void ShowMessage(const std::string& text) override;
@@ -52,7 +51,6 @@ private:
     std::FILE* input_;
     std::FILE* output_;
     std::string path_;
-    std::map<ViewButton, bool> buttons_;
 };
 
 }  // namespace tagsmith

@@ -140,7 +140,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::SavePosition() {
     SaveWindowPosition(*this);
-    emit PositionSaved();
 }
 
 // exit(), not quit(): quit() would send close events to the windows and save again. It ends

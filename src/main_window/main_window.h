@@ -33,14 +33,6 @@ public:
     // True once the window has ended the program: by the Close button, Esc or its own close.
     bool Ended() const { return ended_; }
 
-    ConversionState& State() { return state_; }
-    DialogPresenter& Dialog() { return dialog_; }
-    WindowFrontEnd& FrontEnd() { return front_end_; }
-
-signals:
-    // The position has been written to the settings store.
-    void PositionSaved();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -154,7 +154,10 @@ MainWindowControls BuildMainWindow(QWidget* window) {
         }
     }
     SetTabOrder(focusable);
+    return FindMainWindowControls(window);
+}
 
+MainWindowControls FindMainWindowControls(QWidget* window) {
     MainWindowControls controls;
     controls.window = window;
     controls.path = Find<QLineEdit>(window, "txtPath");

@@ -25,4 +25,7 @@ struct MainWindowControls {
 // the design on it, in stacking order, with the tab order and the drop targets.
 MainWindowControls BuildMainWindow(QWidget* window);
 
+// The controls of a window built by BuildMainWindow, found by their design names.
+MainWindowControls FindMainWindowControls(QWidget* window);
+
 }  // namespace tagsmith

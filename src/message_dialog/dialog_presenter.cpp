@@ -24,10 +24,6 @@ bool DialogPresenter::IsShowing() const {
     return dialog_ && dialog_->isVisible();
 }
 
-MessageDialog* DialogPresenter::CurrentDialog() const {
-    return IsShowing() ? dialog_.data() : nullptr;
-}
-
 void DialogPresenter::Show(const QString& text, bool confirm) {
     QPointer<QWidget> owner = owner_;
     QPointer<MessageDialog> dialog = new MessageDialog(state_, owner_);

@@ -29,9 +29,6 @@ public:
     // True from the showing until a button closes the dialog.
     bool IsShowing() const;
 
-    // The dialog while it shows, for tests; null otherwise.
-    MessageDialog* CurrentDialog() const;
-
 private:
     void Show(const QString& text, bool confirm);
 

@@ -1,14 +1,17 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "qt_files.h"
 #include "tahoma_widths.h"
+#include "temp_folder.h"
 #include "ui_font.h"
 
-using tagsmith::ChooseUiFont;
-using tagsmith::UiFontOrigin;
+using tagsmith::ChooseUiFamily;
+using tagsmith::testing::PathIn;
+using tagsmith::testing::TempFolder;
+using tagsmith::testing::WriteFile;
 
 // Runs in a process of its own: Tahoma must not have been loaded before the fallback rows.
 class UiFontFallbackTest : public QObject {
@@ -19,28 +22,25 @@ private slots:
         if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
             QSKIP("this system has Tahoma installed, so it never falls back");
         }
-        QVERIFY(dir_.isValid());
-        QFile not_a_font(dir_.filePath(QStringLiteral("tahoma.ttf")));
-        QVERIFY(not_a_font.open(QIODevice::WriteOnly));
-        not_a_font.write("this is text, not a font\n");
+        WriteFile(PathIn(dir_, QStringLiteral("tahoma.ttf")), "this is text, not a font\n");
     }
 
     void fallsBackToASansOfTahomasMetrics_data() {
         QTest::addColumn<QStringList>("files");
         QTest::newRow("no files") << QStringList();
-        QTest::newRow("missing file") << QStringList{dir_.filePath(QStringLiteral("none.ttf"))};
-        QTest::newRow("not a font") << QStringList{dir_.filePath(QStringLiteral("tahoma.ttf"))};
+        QTest::newRow("missing file") << QStringList{PathIn(dir_, QStringLiteral("none.ttf"))};
+        QTest::newRow("not a font") << QStringList{PathIn(dir_, QStringLiteral("tahoma.ttf"))};
     }
 
     void fallsBackToASansOfTahomasMetrics() {
         QFETCH(QStringList, files);
-        const tagsmith::UiFontChoice choice = ChooseUiFont(files);
-        QCOMPARE(choice.origin, UiFontOrigin::CloseSans);
-        QVERIFY(QFontDatabase::hasFamily(choice.family));
+        const QString family = ChooseUiFamily(files);
+        QVERIFY(family != QStringLiteral("Tahoma"));  // a close sans, as no file gave Tahoma
+        QVERIFY(QFontDatabase::hasFamily(family));
         if (!tagsmith::testing::ScreenIs96Dpi()) {
             return;
         }
-        QFont font(choice.family);
+        QFont font(family);
         font.setPointSizeF(8.25);
         for (const auto& sample : tagsmith::testing::kTahomaWidths) {
             const int width = tagsmith::testing::WidthIn(font, sample);
@@ -49,7 +49,7 @@ private slots:
                 qPrintable(QStringLiteral("%1: %2 px in %3, Tahoma %4 px")
                                .arg(QString::fromLatin1(sample.row))
                                .arg(width)
-                               .arg(choice.family)
+                               .arg(family)
                                .arg(sample.pixels)));
         }
         QVERIFY(QFontMetrics(font).height() <= tagsmith::testing::kLabelLineHeight);
@@ -61,17 +61,19 @@ private slots:
         if (!QFile::exists(original)) {
             QSKIP("the compatible font file is not installed");
         }
-        const QString copy = dir_.filePath(QStringLiteral("copied.ttf"));
+        const QString copy = PathIn(dir_, QStringLiteral("copied.ttf"));
         QVERIFY(QFile::copy(original, copy));
-        const tagsmith::UiFontChoice choice =
-            ChooseUiFont({dir_.filePath(QStringLiteral("tahoma.ttf")), copy});
-        QCOMPARE(choice.origin, UiFontOrigin::CompatibleFile);
-        QCOMPARE(choice.family, QStringLiteral("Tahoma"));
-        QCOMPARE(ChooseUiFont({}).origin, UiFontOrigin::Installed);
+        // Tahoma comes from the copy: the font database has none before.
+        QVERIFY(!QFontDatabase::hasFamily(QStringLiteral("Tahoma")));
+        QCOMPARE(ChooseUiFamily({PathIn(dir_, QStringLiteral("tahoma.ttf")), copy}),
+                 QStringLiteral("Tahoma"));
+        // And then from the font database, with no file to load.
+        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Tahoma")));
+        QCOMPARE(ChooseUiFamily({}), QStringLiteral("Tahoma"));
     }
 
 private:
-    QTemporaryDir dir_;
+    TempFolder dir_;
 };
 
 QTEST_MAIN(UiFontFallbackTest)

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
+
+#include "qt_files.h"
+#include "temp_folder.h"
 
 namespace tagsmith::testing {
 
@@ -31,7 +32,7 @@ public:
     }
 
     // A path inside the sandbox, e.g. Path("home").
-    QString Path(const QString& name) const { return root_.path() + u'/' + name; }
+    QString Path(const QString& name) const { return PathIn(root_, name); }
     QString Home() const { return Path("home"); }
     QString Work() const { return Path("work"); }
     QString Applications() const { return Path("data/applications"); }
@@ -52,18 +53,7 @@ private:
         {"XDG_CACHE_HOME", "cache"},
         {"XDG_RUNTIME_DIR", "runtime"},
     };
-    QTemporaryDir root_{QDir::tempPath() + "/tagsmith-desktop-XXXXXX"};
+    TempFolder root_;
 };
-
-// Writes `text` to `path`, replacing it; made executable when asked.
-inline bool WriteTextFile(const QString& path, const QByteArray& text, bool executable = false) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
-        return false;
-    }
-    file.close();
-    return !executable ||
-           file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeGroup);
-}
 
 }  // namespace tagsmith::testing

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -17,7 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "conversion_state.h"
 #include "desktop_services.h"
+#include "dialog_presenter.h"
+#include "main_window_controls.h"
+#include "qt_files.h"
+#include "temp_folder.h"
+#include "window_front_end.h"
 
 namespace tagsmith::testing {
 
@@ -26,15 +31,15 @@ namespace tagsmith::testing {
 class TemporaryConfigHome {
 public:
     TemporaryConfigHome() {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Path());
     }
-    QString Path() const { return dir_.path(); }
-    QString StoreFile() const { return dir_.filePath("Tagsmith/Tagsmith.conf"); }
+    QString Path() const { return FolderPath(folder_); }
+    QString StoreFile() const { return PathIn(folder_, "Tagsmith/Tagsmith.conf"); }
 
 private:
-    QTemporaryDir dir_;
+    TempFolder folder_;
 };
 
 // The desktop that a window under test talks to: it starts nothing, it writes down what
@@ -56,6 +61,20 @@ public:
     }
     void OpenInEditor(const QString& path) override { calls << "editor " + path; }
     void OpenFolderOf(const QString& page_path) override { calls << "folder " + page_path; }
+};
+
+// The engine's front end on a window's own controls, with a dialog presenter of its own:
+// how a test makes the engine's calls on the window without a conversion.
+struct WindowFrontEndOn {
+    explicit WindowFrontEndOn(QWidget* window)
+        : controls(FindMainWindowControls(window)),
+          dialog(state, window),
+          front_end(controls, dialog) {}
+
+    ConversionState state;
+    MainWindowControls controls;
+    DialogPresenter dialog;
+    WindowFrontEnd front_end;
 };
 
 template <typename T = QWidget>
@@ -131,15 +150,5 @@ private:
     QTimer timer_;
     QPointer<QWidget> last_;
 };
-
-inline bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 }  // namespace tagsmith::testing

@@ -67,7 +67,7 @@ private slots:
         QVERIFY(!presenter_->IsShowing());
         presenter_->SetConfirmCaption(QStringLiteral("C&ontiune"));
         QVERIFY(!presenter_->IsShowing());
-        QVERIFY(presenter_->CurrentDialog() == nullptr);
+        QVERIFY(ShowingDialog() == nullptr);
     }
 
     // Each way of answering, sent as a user would inside the modal showing.
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(!showing_after);
         QCOMPARE(int(state_.DialogAnswer), answer);
         QVERIFY(!presenter_->IsShowing());
-        QVERIFY(presenter_->CurrentDialog() == nullptr);
+        QVERIFY(ShowingDialog() == nullptr);
         // The owner is active again.
         QVERIFY(tagsmith::testing::WaitUntilActive(owner_.get()));
     }
@@ -314,12 +314,18 @@ private slots:
     }
 
 private:
+    // The dialog showing over the owner, if any.
+    MessageDialog* ShowingDialog() const {
+        auto* dialog = owner_->findChild<MessageDialog*>();
+        return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
+    }
+
     // Shows the dialog and runs `action` inside its modal loop; the showing must end there.
     void WhileShowing(const std::function<void(MessageDialog*)>& action, bool confirm,
                       const QString& text = QStringLiteral("ABC\r\nDEF")) {
         bool ran = false;
         QTimer::singleShot(0, owner_.get(), [&] {
-            MessageDialog* dialog = presenter_->CurrentDialog();
+            MessageDialog* dialog = ShowingDialog();
             if (dialog == nullptr) {
                 return;
             }

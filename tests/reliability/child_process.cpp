@@ -17,11 +17,15 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "sandbox.h"
+#include "files.h"
+#include "temp_folder.h"
 
 namespace tagsmith::reliability {
 
 namespace {
+
+using testing::Must;
+using testing::TempFolder;
 
 constexpr int kSetupFailed = 125;
 constexpr int kWorkThrew = 124;
@@ -258,17 +262,12 @@ ChildResult RunProgram(const std::vector<std::string>& argv, const ChildSetup& s
 
 const std::string& ConverterProgram() {
     // A copy in a folder of its own: the build folder may be closed to other users.
+    static const TempFolder folder;  // removed as the test program ends
     static const std::string program = [] {
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "tagsmith-convert-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr || ::chmod(folder.c_str(), 0755) != 0) {
-            throw std::runtime_error("cannot make a folder for the converter");
-        }
-        std::string copy = folder + "/tagsmith-convert";
+        Must(::chmod(folder.Path().c_str(), 0755), "chmod");
+        std::string copy = folder / "tagsmith-convert";
         std::filesystem::copy_file(TAGSMITH_CONVERT_PATH, copy);
         Must(::chmod(copy.c_str(), 0755), "chmod");
-        static const std::string cleanup = folder;
-        std::atexit([] { std::filesystem::remove_all(cleanup); });
         return copy;
     }();
     return program;

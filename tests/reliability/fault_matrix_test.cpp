@@ -19,10 +19,16 @@
 
 #include "child_process.h"
 #include "engine_run.h"
-#include "sandbox.h"
+#include "files.h"
+#include "snapshot.h"
+#include "temp_folder.h"
 
 namespace tagsmith::reliability {
 namespace {
+
+using testing::Must;
+using testing::TempFolder;
+using testing::WriteFile;
 
 constexpr rlim_t kFileSizeLimit = 64 * 1024;
 // Room for the small strings of a conversion, not for the buffers of its writing.
@@ -59,49 +65,49 @@ enum class Constraint {
 
 struct FaultCase {
     const char* name;
-    std::function<Scene(const Sandbox&)> lay_out;
+    std::function<Scene(const TempFolder&)> lay_out;
     Report report;
     Constraint constraint = Constraint::None;
 };
 
-Scene PageWithOldScript(const Sandbox& box, const std::string& page, mode_t script_mode) {
+Scene PageWithOldScript(const TempFolder& box, const std::string& page, mode_t script_mode) {
     WriteFile(box / "index.html", page);
     WriteFile(box / "index.pl", kOldScript, script_mode);
     return {box / "index.html", ""};
 }
 
-Scene LinkedPage(const Sandbox& box, const char* target) {
+Scene LinkedPage(const TempFolder& box, const char* target) {
     Must(::symlink(target, (box / "index.html").c_str()), "symlink");
     return {box / "index.html", ""};
 }
 
 const FaultCase kFaultCases[] = {
     {"write_fails_half_way",
-     [](const Sandbox& box) { return PageWithOldScript(box, LongPage(), 0640); },
+     [](const TempFolder& box) { return PageWithOldScript(box, LongPage(), 0640); },
      Report::UnableToOpen, Constraint::FileSizeLimit},
     {"write_fails_half_way_new_script",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", LongPage());
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen, Constraint::FileSizeLimit},
     {"write_killed_half_way",
-     [](const Sandbox& box) { return PageWithOldScript(box, LongPage(), 0640); }, Report::Killed,
+     [](const TempFolder& box) { return PageWithOldScript(box, LongPage(), 0640); }, Report::Killed,
      Constraint::KilledByFileSize},
     {"page_unreadable",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage, 0200);
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen, Constraint::Unprivileged},
     {"page_read_fails",  // a regular file whose first read fails with EIO
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.pl", kOldScript, 0644);
          return LinkedPage(box, "/proc/self/mem");
      },
      Report::UnableToOpen},
     {"folder_takes_no_new_file",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
          WriteFile(box / "site/index.html", kPage);
          Must(::chmod((box / "site").c_str(), 0555), "chmod");
@@ -109,7 +115,7 @@ const FaultCase kFaultCases[] = {
      },
      Report::UnableToOpen, Constraint::Unprivileged},
     {"folder_takes_no_new_file_script_writable",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
          WriteFile(box / "site/index.html", kPage);
          WriteFile(box / "site/index.pl", kOldScript, 0666);
@@ -117,10 +123,11 @@ const FaultCase kFaultCases[] = {
          return Scene{box / "site/index.html", ""};
      },
      Report::UnableToOpen, Constraint::Unprivileged},
-    {"script_not_writable", [](const Sandbox& box) { return PageWithOldScript(box, kPage, 0444); },
+    {"script_not_writable",
+     [](const TempFolder& box) { return PageWithOldScript(box, kPage, 0444); },
      Report::UnableToOpen, Constraint::Unprivileged},
     {"script_is_folder",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage);
          Must(::mkdir((box / "index.pl").c_str(), 0755), "mkdir");
          WriteFile(box / "index.pl/kept", "inside");
@@ -128,7 +135,7 @@ const FaultCase kFaultCases[] = {
      },
      Report::UnableToOpen},
     {"script_symlink_to_folder",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage);
          Must(::mkdir((box / "scripts").c_str(), 0755), "mkdir");
          Must(::symlink("scripts", (box / "index.pl").c_str()), "symlink");
@@ -136,56 +143,56 @@ const FaultCase kFaultCases[] = {
      },
      Report::UnableToOpen},
     {"script_fifo",  // opening it would wait for a reader for ever
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage);
          Must(::mkfifo((box / "index.pl").c_str(), 0644), "mkfifo");
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen},
     {"script_device_link",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage);
          Must(::symlink("/dev/null", (box / "index.pl").c_str()), "symlink");
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen},
     {"script_dangling_symlink",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage);
          Must(::symlink("nowhere.pl", (box / "index.pl").c_str()), "symlink");
          return Scene{box / "index.html", box / "nowhere.pl"};
      },
      Report::UnableToOpen},
     {"script_symlink_to_page",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage);
          Must(::symlink("index.html", (box / "index.pl").c_str()), "symlink");
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen},
     {"script_hard_link_to_page",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage);
          Must(::link((box / "index.html").c_str(), (box / "index.pl").c_str()), "link");
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen},
     {"script_name_longer_than_name_max",  // only the script's name is too long
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          const std::string page = box / std::string(NAME_MAX - 1, 'a');
          WriteFile(page, kPage);
          return Scene{page, ""};
      },
      Report::UnableToOpen},
     {"script_symlink_loop",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage);
          Must(::symlink("index.pl", (box / "index.pl").c_str()), "symlink");
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen},
     {"script_link_into_closed_folder",  // the linked script may be written, its folder not
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage);
          Must(::mkdir((box / "scripts").c_str(), 0755), "mkdir");
          WriteFile(box / "scripts/index.pl", kOldScript, 0666);
@@ -195,27 +202,27 @@ const FaultCase kFaultCases[] = {
      },
      Report::UnableToOpen, Constraint::Unprivileged},
     {"descriptors_exhausted",
-     [](const Sandbox& box) { return PageWithOldScript(box, kPage, 0644); }, Report::UnableToOpen,
-     Constraint::OneDescriptorLeft},
-    {"threads_exhausted", [](const Sandbox& box) { return PageWithOldScript(box, kPage, 0644); },
+     [](const TempFolder& box) { return PageWithOldScript(box, kPage, 0644); },
+     Report::UnableToOpen, Constraint::OneDescriptorLeft},
+    {"threads_exhausted", [](const TempFolder& box) { return PageWithOldScript(box, kPage, 0644); },
      Report::UnableToOpen, Constraint::NoThreads},
     {"memory_exhausted",
-     [](const Sandbox& box) { return PageWithOldScript(box, LongPage(), 0644); },
+     [](const TempFolder& box) { return PageWithOldScript(box, LongPage(), 0644); },
      Report::UnableToOpen, Constraint::NoMemory},
     {"page_folder",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          Must(::mkdir((box / "index.html").c_str(), 0755), "mkdir");
          return Scene{box / "index.html", box / "index.pl"};
      },
      Report::NotFound},
     {"page_fifo",  // opening it would wait for a writer for ever
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          Must(::mkfifo((box / "index.html").c_str(), 0644), "mkfifo");
          return Scene{box / "index.html", box / "index.pl"};
      },
      Report::NotFound},
     {"page_socket",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
          sockaddr_un address{};
          address.sun_family = AF_UNIX;
@@ -226,14 +233,14 @@ const FaultCase kFaultCases[] = {
      },
      Report::NotFound},
     {"page_device_link",  // reading it would never end
-     [](const Sandbox& box) { return LinkedPage(box, "/dev/zero"); }, Report::NotFound},
+     [](const TempFolder& box) { return LinkedPage(box, "/dev/zero"); }, Report::NotFound},
     {"page_device",
-     [](const Sandbox&) {
+     [](const TempFolder&) {
          return Scene{"/dev/zero", "/dev/zero.pl"};
      },
      Report::NotFound},
     {"page_path_longer_than_path_max",  // the page is there, but the path is too long
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          Must(::mkdir((box / "sub").c_str(), 0755), "mkdir");
          WriteFile(box / "index.html", kPage);
          std::string path = box.Path();
@@ -244,30 +251,30 @@ const FaultCase kFaultCases[] = {
      },
      Report::NotFound},
     {"page_name_longer_than_name_max",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          return Scene{box / (std::string(NAME_MAX, 'x') + ".html"), ""};
      },
      Report::NotFound},
     {"page_invalid_utf8_missing",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage);
          return Scene{box / "\xff\xfe\x80.html", box / "\xff\xfe\x80.pl"};
      },
      Report::NotFound},
     {"page_symlink_loop",
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          Must(::symlink("index.html", (box / "index.html").c_str()), "symlink");
          return Scene{box / "index.html", box / "index.pl"};
      },
      Report::NotFound},
     {"page_under_a_file",  // a component of the path is a file
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          WriteFile(box / "site.txt", kPage);
          return Scene{box / "site.txt/index.html", ""};
      },
      Report::NotFound},
     {"page_in_closed_folder",  // the query itself fails: the page counts as not found
-     [](const Sandbox& box) {
+     [](const TempFolder& box) {
          Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
          WriteFile(box / "site/index.html", kPage);
          Must(::chmod((box / "site").c_str(), 0), "chmod");
@@ -288,7 +295,7 @@ void PrintTo(Route route, std::ostream* out) {
 class FaultMatrix : public ::testing::TestWithParam<std::tuple<FaultCase, Route>> {};
 
 // The child's set-up for a constraint, or why it cannot be had here.
-std::string ApplyConstraint(Constraint constraint, const Sandbox& box, ChildSetup& setup) {
+std::string ApplyConstraint(Constraint constraint, const TempFolder& box, ChildSetup& setup) {
     switch (constraint) {
         case Constraint::None:
             break;
@@ -331,7 +338,7 @@ std::string ApplyConstraint(Constraint constraint, const Sandbox& box, ChildSetu
 
 TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
     const auto& [fault, route] = GetParam();
-    Sandbox box;
+    TempFolder box;
     const Scene scene = fault.lay_out(box);
     ChildSetup setup;
     if (const std::string reason = ApplyConstraint(fault.constraint, box, setup); !reason.empty()) {

@@ -13,11 +13,17 @@
 
 #include "child_process.h"
 #include "engine_run.h"
+#include "files.h"
 #include "reference_script.h"
-#include "sandbox.h"
+#include "snapshot.h"
+#include "temp_folder.h"
 
 namespace tagsmith::reliability {
 namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
 
 const std::string kPage = "<html>\r\n<p class=\"x\">$(touch pwned) `touch pwned`</p>\r\n</html>";
 
@@ -57,7 +63,7 @@ class HostilePaths : public ::testing::TestWithParam<std::tuple<HostilePath, Rou
 
 TEST_P(HostilePaths, ScriptLandsBesideThePageAndNoCommandRuns) {
     const auto& [hostile, route] = GetParam();
-    Sandbox box;
+    TempFolder box;
     std::string folder = hostile.folder;
     if (!folder.empty()) {
         ASSERT_EQ(::mkdir((box / folder).c_str(), 0755), 0);

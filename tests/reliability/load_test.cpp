@@ -9,13 +9,20 @@
 #include "child_process.h"
 #include "converter.h"
 #include "engine_run.h"
+#include "files.h"
 #include "page_table.h"
 #include "recording_front_end.h"
 #include "reference_script.h"
-#include "sandbox.h"
+#include "snapshot.h"
+#include "temp_folder.h"
 
 namespace tagsmith::reliability {
 namespace {
+
+using testing::Must;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
 
 constexpr int kPagesInOneRun = 1000;
 constexpr int kRunsAtOnce = 20;
@@ -60,11 +67,11 @@ std::vector<std::string> ConverterArguments(const std::vector<std::string>& page
 }
 
 TEST(Load, ThousandPagesInOneRunWithFlatMemory) {
-    Sandbox few;
+    TempFolder few;
     const ChildResult short_run = RunProgram(ConverterArguments(LayOutPages(few.Path(), 10)));
     ASSERT_TRUE(short_run.Exited(0)) << short_run.errors;
 
-    Sandbox many;
+    TempFolder many;
     const ChildResult long_run =
         RunProgram(ConverterArguments(LayOutPages(many.Path(), kPagesInOneRun)));
     ASSERT_TRUE(long_run.Exited(0)) << long_run.errors.substr(0, 4000);
@@ -82,9 +89,9 @@ TEST(Load, ThousandPagesInOneRunWithFlatMemory) {
 }
 
 TEST(Load, TwentyRunsAtOnceOverSeparateFolders) {
-    std::vector<Sandbox> folders(kRunsAtOnce);
+    std::vector<TempFolder> folders(kRunsAtOnce);
     std::vector<RunningProgram> runs;
-    for (const Sandbox& folder : folders) {
+    for (const TempFolder& folder : folders) {
         runs.push_back(
             StartProgram(ConverterArguments(LayOutPages(folder.Path(), kPagesPerParallelRun))));
     }
@@ -92,7 +99,7 @@ TEST(Load, TwentyRunsAtOnceOverSeparateFolders) {
         const ChildResult run = FinishProgram(runs[i]);
         EXPECT_TRUE(run.Exited(0)) << "run " << i << ": " << run.errors.substr(0, 4000);
     }
-    for (const Sandbox& folder : folders) {
+    for (const TempFolder& folder : folders) {
         EXPECT_EQ(WrongScripts(folder.Path(), kPagesPerParallelRun), "");
     }
 }
@@ -106,7 +113,7 @@ TEST(Load, TwentyRunsAtOnceOnTheSamePage) {
     }
     for (const bool script_there : {true, false}) {
         SCOPED_TRACE(script_there ? "script there before" : "no script before");
-        Sandbox box;
+        TempFolder box;
         WriteFile(box / "page.html", page);
         if (script_there) {
             WriteFile(box / "page.pl", "# the old script\r\n");
@@ -126,7 +133,7 @@ TEST(Load, TwentyRunsAtOnceOnTheSamePage) {
 }
 
 // Conversions that end every way the engine can end, in one process.
-std::vector<std::string> EveryEnding(const Sandbox& box, int pages) {
+std::vector<std::string> EveryEnding(const TempFolder& box, int pages) {
     std::vector<std::string> requests = LayOutPages(box.Path(), pages);
     requests.push_back(box / "missing.html");
     Must(::mkdir((box / "folder.html").c_str(), 0755), "mkdir");
@@ -146,7 +153,7 @@ std::vector<std::string> EveryEnding(const Sandbox& box, int pages) {
 }
 
 TEST(Load, EngineLoopLeavesNoDescriptorOpen) {
-    Sandbox box;
+    TempFolder box;
     const std::vector<std::string> requests = EveryEnding(box, kPagesInOneRun);
     const int before = OpenDescriptorCount();
     int created = 0;

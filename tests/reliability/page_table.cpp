@@ -9,6 +9,7 @@ const std::vector<TablePage>& PageTable() {
         {"one_line_no_end", "Hi"},
         {"lines_crlf", "<html>\r\n<body>\r\n<p>Hello</p>\r\n</body>\r\n</html>\r\n"},
         {"lines_cr", "<html>\r<p>Hello</p>\r</html>\r"},
+        {"lines_cr_no_end", "<p>\r<b>'single'</b>"},
         {"lines_lf_only", "<html>\n<p>Hello</p>\n</html>\n"},
         {"lines_cr_cr_lf", "a\r\r\nb\r\n"},
         {"empty_lines", "\r\n\r\n\r\n"},

@@ -8,9 +8,10 @@
 
 #include "child_process.h"
 #include "engine_run.h"
+#include "files.h"
 #include "page_table.h"
 #include "reference_script.h"
-#include "sandbox.h"
+#include "temp_folder.h"
 
 namespace tagsmith::reliability {
 
@@ -20,13 +21,17 @@ void PrintTo(const TablePage& page, std::ostream* out) {
 
 namespace {
 
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
 constexpr const char* kPerl = "/usr/bin/perl";
 
 class PerlPeer : public ::testing::TestWithParam<TablePage> {};
 
 TEST_P(PerlPeer, CompilesAndPrintsThePage) {
     const TablePage& page = GetParam();
-    Sandbox box;
+    TempFolder box;
     WriteFile(box / "page.html", page.bytes);
     const ChildResult converted = RunProgram({ConverterProgram(), box / "page.html"});
     ASSERT_EQ(CheckConverterReport(converted, Report::Created, box / "page.pl"), "");

@@ -18,11 +18,17 @@
 
 #include "child_process.h"
 #include "engine_run.h"
+#include "files.h"
 #include "page_table.h"
-#include "sandbox.h"
+#include "temp_folder.h"
 
 namespace tagsmith::reliability {
 namespace {
+
+using testing::Must;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
 
 constexpr const char* kServer = "/usr/sbin/lighttpd";
 constexpr const char* kCurl = "/usr/bin/curl";
@@ -61,7 +67,7 @@ std::string Quoted(const std::string& text) {
 // The server of one test, stopped by its pid when the test ends, however it ends.
 class WebServer {
 public:
-    explicit WebServer(const Sandbox& box) : box_(box), port_(FreeLoopbackPort()) {
+    explicit WebServer(const TempFolder& box) : box_(box), port_(FreeLoopbackPort()) {
         std::string config;
         const std::pair<const char*, std::string> settings[] = {
             {"server.modules", "( \"mod_cgi\" )"},
@@ -111,7 +117,7 @@ public:
     std::string ErrorLog() const { return ReadFile(box_ / "log/error.log"); }
 
 private:
-    const Sandbox& box_;
+    const TempFolder& box_;
     int port_;
     RunningProgram server_;
 };
@@ -141,7 +147,7 @@ Response Fetch(const std::string& url) {
 }
 
 TEST(WebServer, ServesEveryScriptAsItsPage) {
-    Sandbox box;
+    TempFolder box;
     Must(::chmod(box.Path().c_str(), 0755), "chmod");  // the server's own user reads the scripts
     ASSERT_EQ(::mkdir((box / "www").c_str(), 0755), 0);
     std::vector<std::string> arguments = {ConverterProgram()};

@@ -1,0 +1,203 @@
+// "Browse": the open-file dialog, answered from inside its own event loop.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "desktop_sandbox.h"
+#include "desktop_services.h"
+
+namespace tagsmith {
+namespace {
+
+using testing::WriteFile;
+
+const QStringList kFilters = {"Internet Pulishing File (*.html *.htm *.shtml *.html-ssi)",
+                              "All Files (*.*) (*)"};
+
+// Once the dialog owned by `owner` is up, hands it to `answer`, which must close it.
+void AnswerDialog(QWidget* owner, std::function<void(QFileDialog*)> answer) {
+    QTimer::singleShot(0, owner, [owner, answer] {
+        auto* dialog = owner->findChild<QFileDialog*>();
+        if (dialog == nullptr || !dialog->isVisible()) {
+            AnswerDialog(owner, answer);
+            return;
+        }
+        answer(dialog);
+    });
+}
+
+// As the Open button does (QFileDialog keeps accept() to itself). Should the dialog
+// refuse the file with a message box, closes both so that the test fails, not hangs.
+void Accept(QFileDialog* dialog) {
+    QTimer::singleShot(0, dialog, [dialog] {
+        if (auto* box = dialog->findChild<QMessageBox*>(); box != nullptr && box->isVisible()) {
+            qWarning() << "the dialog refused the file:" << box->text();
+            box->reject();
+            dialog->reject();
+        }
+    });
+    QMetaObject::invokeMethod(dialog, "accept");
+}
+
+// What the dialog showed when it opened.
+struct Seen {
+    QString title;
+    QStringList filters;
+    QString selected_filter;
+    QFileDialog::FileMode file_mode{};
+    QFileDialog::AcceptMode accept_mode{};
+    QString folder;
+    bool modal_over_owner = false;
+};
+
+Seen Look(QFileDialog* dialog, QWidget* owner) {
+    return {dialog->windowTitle(),
+            dialog->nameFilters(),
+            dialog->selectedNameFilter(),
+            dialog->fileMode(),
+            dialog->acceptMode(),
+            dialog->directory().absolutePath(),
+            dialog->parentWidget() == owner && dialog->isModal()};
+}
+
+const QString kCancelled = "(cancelled)";
+
+// The chooser's answer as text, so that a failure shows it.
+QString Answer(const std::optional<QString>& chosen) {
+    return chosen.value_or(kCancelled);
+}
+
+}  // namespace
+
+class FileChooserTest : public QObject {
+    Q_OBJECT
+public:
+    explicit FileChooserTest(const testing::DesktopSandbox& sandbox) : sandbox_(sandbox) {}
+
+private slots:
+    void init() {
+        QDir(sandbox_.Home()).removeRecursively();
+        QDir().mkpath(sandbox_.Home());
+        QFile::remove(sandbox_.ConfigHome() + "/user-dirs.dirs");
+        owner_.emplace();
+        owner_->show();
+    }
+    void cleanup() { owner_.reset(); }
+
+    void OpensWithPageSettings_data() {
+        QTest::addColumn<QString>("user_dirs");  // XDG_DOCUMENTS_DIR line, or none
+        QTest::addColumn<QString>("make_folder");
+        QTest::addColumn<QString>("start_folder");
+        QTest::newRow("documents/present") << ""
+                                           << "Documents"
+                                           << "Documents";
+        QTest::newRow("documents/missing") << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("documents/renamed") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"
+                                           << "Papers"
+                                           << "Papers";
+        QTest::newRow("documents/renamed-missing") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"
+                                                   << "Documents"
+                                                   << "";
+    }
+    void OpensWithPageSettings() {
+        QFETCH(QString, user_dirs);
+        QFETCH(QString, make_folder);
+        QFETCH(QString, start_folder);
+        if (!user_dirs.isEmpty()) {
+            WriteFile(sandbox_.ConfigHome() + "/user-dirs.dirs", user_dirs.toUtf8());
+        }
+        QVERIFY(make_folder.isEmpty() || QDir(sandbox_.Home()).mkpath(make_folder));
+        Seen seen;
+        AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
+            seen = Look(dialog, &*owner_);
+            dialog->reject();
+        });
+
+        QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), kCancelled);
+        QCOMPARE(seen.title, "Select a File");
+        QCOMPARE(seen.filters, kFilters);
+        QCOMPARE(seen.selected_filter, kFilters.front());
+        QCOMPARE(seen.file_mode, QFileDialog::ExistingFile);
+        QCOMPARE(seen.accept_mode, QFileDialog::AcceptOpen);
+        QCOMPARE(seen.folder, QDir::cleanPath(sandbox_.Home() + u'/' + start_folder));
+        QVERIFY(seen.modal_over_owner);
+    }
+
+    void ReturnsChosenPath_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "site"
+                               << "index.html";
+        QTest::newRow("case-kept") << "Site"
+                                   << "Index.HTML";
+        // The widget dialog reads a typed " as the start of a list of names, so none here.
+        QTest::newRow("blanks-shell-characters") << "my site"
+                                                 << "it's $(x); `y` & #1.htm";
+        QTest::newRow("other-kind") << "site"
+                                    << "notes.html-ssi";
+        // Longer than the 256 characters that an old fixed dialog buffer held.
+        QTest::newRow("long/300-characters")
+            << QString(100, u'a') + u'/' + QString(100, u'b') + u'/' + QString(50, u'c')
+            << QString(40, u'd') + ".html";
+    }
+    void ReturnsChosenPath() {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QVERIFY(QDir(sandbox_.Home()).mkpath(folder));
+        const QString path = sandbox_.Home() + u'/' + folder + u'/' + name;
+        WriteFile(path, "<html></html>\n");
+        AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
+            dialog->selectFile(path);
+            Accept(dialog);
+        });
+
+        QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), path);
+    }
+
+    // Neither the last choice nor the filter picked last time carries over to the next click.
+    void EveryClickStartsAfresh() {
+        QVERIFY(QDir(sandbox_.Home()).mkpath("elsewhere"));
+        const QString path = sandbox_.Home() + "/elsewhere/page.txt";
+        WriteFile(path, "text\n");
+        const auto desktop = MakeSystemDesktop();
+        AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
+            dialog->selectNameFilter(kFilters.back());
+            dialog->selectFile(path);
+            Accept(dialog);
+        });
+        QCOMPARE(Answer(desktop->ChoosePage(&*owner_)), path);
+
+        Seen seen;
+        AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
+            seen = Look(dialog, &*owner_);
+            dialog->reject();
+        });
+        QCOMPARE(Answer(desktop->ChoosePage(&*owner_)), kCancelled);
+        QCOMPARE(seen.folder, QDir(sandbox_.Home()).absolutePath());
+        QCOMPARE(seen.selected_filter, kFilters.front());
+    }
+
+private:
+    const testing::DesktopSandbox& sandbox_;
+    std::optional<QWidget> owner_;
+};
+
+}  // namespace tagsmith
+
+int main(int argc, char* argv[]) {
+    const tagsmith::testing::DesktopSandbox sandbox;
+    QApplication app(argc, argv);
+    tagsmith::FileChooserTest test(sandbox);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "file_chooser_test.moc"
