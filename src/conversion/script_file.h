@@ -10,7 +10,7 @@
 #include "byte_sink.h"
 #include "scratch_name.h"
 #include "tagsmith/write_result.h"
-#include "unique_fd.h"
+#include "tagsmith/unique_fd.h"
 
 namespace tagsmith {
 
