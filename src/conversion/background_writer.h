@@ -2,19 +2,17 @@
 
 #include <sys/types.h>
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <mutex>
-#include <string_view>
+#include <span>
 #include <thread>
-#include <vector>
+
+#include "block_queue.h"
 
 namespace tagsmith {
 
 // Writes to a file on a thread of its own, so that the disk works while the caller goes
-// on producing bytes; the caller only ever waits for a free buffer. Memory stays at a
-// few fixed buffers, whatever is written.
+// on filling blocks; the caller only ever waits for an empty block. Memory stays at the
+// engine's write blocks, whatever is written.
 class BackgroundWriter {
 public:
     explicit BackgroundWriter(int fd);
@@ -22,31 +20,23 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    void Write(std::string_view bytes);
+    // Queues the first `used` bytes of `filled` (nothing at the start, when it is empty)
+    // and returns the block to fill next. After a failure nothing more is written.
+    std::span<char> Exchange(std::span<char> filled, std::size_t used);
 
-    // Writes what is left and waits until all of it is in the file: 0 or the errno of
-    // the first failed write (a short count is followed by another write, which tells).
+    // Waits until everything queued is in the file: 0 or the errno of the first failed
+    // write (a short count is followed by another write, which tells).
     int Finish();
 
     // The errno of the first failed write so far, or 0.
-    int Error() const;
+    int Error() const { return queue_.Error(); }
 
 private:
-    using Buffer = std::vector<char>;
-
-    void HandOver();  // queues the current buffer
-    void Run();       // the thread: writes queued buffers in order
-    int WriteAll(const char* data, std::size_t size);
+    void Run();  // the thread: writes the filled blocks in order
     void StartWriteback(off_t written);
 
     const int fd_;
-    Buffer current_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Buffer> queued_;
-    std::vector<Buffer> free_;
-    bool closing_ = false;
-    int error_ = 0;
+    BlockQueue queue_;
     off_t writeback_started_ = 0;  // thread only
     std::thread thread_;
 };

@@ -1,24 +1,39 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace tagsmith {
 
-// Where the script writer puts its bytes.
+// Where the script writer puts its bytes: it fills a block the sink lends it and hands
+// it back full, so each byte is copied once on its way to the file.
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
-    virtual void Write(std::string_view bytes) = 0;
+
+    // Takes the first `used` bytes of `filled` (an empty span at the start) and returns
+    // the block to fill next, of at least two bytes.
+    virtual std::span<char> Exchange(std::span<char> filled, std::size_t used) = 0;
 };
 
-// Keeps the bytes in memory: the one-call API and the tests.
+// Keeps the bytes in memory: the one-call API and the tests, which choose the block
+// size to put block ends where they like.
 class StringSink final : public ByteSink {
 public:
-    void Write(std::string_view bytes) override { text_.append(bytes); }
+    explicit StringSink(std::size_t block_size = 64 * 1024)
+        : block_(std::max<std::size_t>(block_size, 2)) {}
+
+    std::span<char> Exchange(std::span<char> filled, std::size_t used) override {
+        text_.append(filled.data(), used);
+        return block_;
+    }
     const std::string& Text() const { return text_; }
 
 private:
+    std::vector<char> block_;
     std::string text_;
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace tagsmith {
 
-// The line with a backslash before every double quote; nothing else changes.
-std::string EscapeQuotes(std::string_view line);
+// Writes `text` at `out` with a backslash before every double quote, nothing else
+// changed, and returns the end of what it wrote. `out` has room for twice the text.
+char* EscapeQuotes(std::string_view text, char* out);
 
 }  // namespace tagsmith

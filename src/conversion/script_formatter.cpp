@@ -1,8 +1,9 @@
 #include "script_formatter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
-#include "byte_class.h"
 #include "product_identity.h"
 #include "script_format.h"
 
@@ -34,28 +35,50 @@ static_assert(HasRun(script_format::kBanner, {"by ", product::kName, " v", produ
 static_assert(HasRun(script_format::kBanner,
                      {"~", product::kAuthorName, " (", product::kAuthorEmail, ")"}));
 
-constexpr std::size_t kOutputBlock = 256 * 1024;
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+
+const char* FindCarriageReturn(const char* from, const char* end) {
+    const void* hit = std::memchr(from, kCarriageReturn, static_cast<std::size_t>(end - from));
+    return hit == nullptr ? end : static_cast<const char*>(hit);
+}
 
 }  // namespace
 
-ScriptFormatter::ScriptFormatter(ByteSink& sink) : sink_(sink), out_(kOutputBlock) {
+ScriptFormatter::ScriptFormatter(ByteSink& sink) : sink_(sink), block_(sink.Exchange({}, 0)) {
     Append(script_format::kBanner);
     Append(script_format::kHeaderLine);
 }
 
-void ScriptFormatter::AppendSlow(std::string_view bytes) {
-    Flush();
-    if (bytes.size() >= out_.size()) {
-        sink_.Write(bytes);  // a long run goes straight through
-    } else {
-        Append(bytes);
+void ScriptFormatter::HandOver() {
+    block_ = sink_.Exchange(block_, used_);
+    used_ = 0;
+}
+
+void ScriptFormatter::AppendAcrossBlocks(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (used_ == block_.size()) {
+            HandOver();
+        }
+        const std::size_t take = std::min(bytes.size(), block_.size() - used_);
+        std::memcpy(block_.data() + used_, bytes.data(), take);
+        used_ += take;
+        bytes.remove_prefix(take);
     }
 }
 
-void ScriptFormatter::Flush() {
-    if (used_ > 0) {
-        sink_.Write({out_.data(), used_});
-        used_ = 0;
+void ScriptFormatter::AppendEscapedAcrossBlocks(std::string_view text) {
+    while (!text.empty()) {
+        // Each byte may become two, so a piece takes at most half the room left.
+        const std::size_t room = block_.size() - used_;
+        if (room < 2) {
+            HandOver();
+            continue;
+        }
+        const std::string_view piece = text.substr(0, room / 2);
+        used_ =
+            static_cast<std::size_t>(EscapeQuotes(piece, block_.data() + used_) - block_.data());
+        text.remove_prefix(piece.size());
     }
 }
 
@@ -77,30 +100,24 @@ void ScriptFormatter::Feed(std::string_view block) {
     const char* const end = p + block.size();
     if (p != end && skip_line_feed_) {
         skip_line_feed_ = false;
-        if (*p == '\n') {
+        if (*p == kLineFeed) {
             ++p;
         }
     }
-    SpecialFinder finder(p, end);
     while (p != end) {
-        const char* special = finder.Next(p);
-        if (special != p) {
+        const char* const line_end = FindCarriageReturn(p, end);
+        if (line_end != p) {
             OpenLine();
-            Append({p, static_cast<std::size_t>(special - p)});
+            AppendEscaped({p, static_cast<std::size_t>(line_end - p)});
         }
-        if (special == end) {
+        if (line_end == end) {
             break;
         }
-        p = special + 1;
-        if (ClassOf(*special) == ByteClass::Quote) {
-            OpenLine();
-            Append("\\\"");
-            continue;
-        }
         EndLine();
+        p = line_end + 1;
         if (p == end) {
             skip_line_feed_ = true;  // its LF, if any, opens the next block
-        } else if (*p == '\n') {
+        } else if (*p == kLineFeed) {
             ++p;
         }
     }
@@ -111,7 +128,7 @@ void ScriptFormatter::Finish() {
         EndLine();
     }
     skip_line_feed_ = false;
-    Flush();
+    HandOver();
 }
 
 std::string FormatScript(std::string_view page) {

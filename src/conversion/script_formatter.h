@@ -1,17 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "byte_sink.h"
+#include "escape_quotes.h"
 
 namespace tagsmith {
 
 // Turns a page, fed in blocks of any size, into its script: the banner and header
-// first, then one print line per page line. Memory stays constant whatever the
-// length of a line.
+// first, then one print line per page line. Memory stays at the sink's block whatever
+// the length of a line.
 class ScriptFormatter {
 public:
     // Starts the script with the banner and the header line.
@@ -25,21 +27,31 @@ public:
 private:
     void OpenLine();
     void EndLine();
-
-    // Collects the small pieces so that the sink sees few, large writes.
+    // The common case, a piece that fits the block, is copied here without a call.
     void Append(std::string_view bytes) {
-        if (bytes.size() <= out_.size() - used_) {
-            std::memcpy(out_.data() + used_, bytes.data(), bytes.size());
+        if (bytes.size() <= block_.size() - used_) {
+            std::memcpy(block_.data() + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
         } else {
-            AppendSlow(bytes);
+            AppendAcrossBlocks(bytes);
         }
     }
-    void AppendSlow(std::string_view bytes);
-    void Flush();
+    void AppendAcrossBlocks(std::string_view bytes);
+
+    // Likewise for a run of text, which may double in length when escaped.
+    void AppendEscaped(std::string_view text) {
+        if (text.size() <= (block_.size() - used_) / 2) {
+            used_ =
+                static_cast<std::size_t>(EscapeQuotes(text, block_.data() + used_) - block_.data());
+        } else {
+            AppendEscapedAcrossBlocks(text);
+        }
+    }
+    void AppendEscapedAcrossBlocks(std::string_view text);
+    void HandOver();
 
     ByteSink& sink_;
-    std::vector<char> out_;
+    std::span<char> block_;
     std::size_t used_ = 0;
     bool in_line_ = false;         // the print of the current line has begun
     bool skip_line_feed_ = false;  // the last block ended in a CR

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "absolute_folder_of.h"
 #include "editor.h"
 #include "file_chooser.h"
-#include "folder_of.h"
 #include "open_with_shell.h"
 
 namespace tagsmith {
@@ -21,7 +21,7 @@ void SystemDesktop::OpenInEditor(const QString& path) {
 }
 
 void SystemDesktop::OpenFolderOf(const QString& page_path) {
-    OpenWithShell(FolderOf(page_path));
+    OpenWithShell(AbsoluteFolderOf(page_path));
 }
 
 std::unique_ptr<DesktopServices> MakeSystemDesktop() {

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "messages.h"
 #include "product_identity.h"
+#include "tagsmith/messages.h"
 #include "window_caption.h"
 
 namespace tagsmith {

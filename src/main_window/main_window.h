@@ -2,11 +2,11 @@
 
 #include <QWidget>
 
-#include "conversion_outcome.h"
-#include "conversion_state.h"
-#include "converter.h"
 #include "dialog_presenter.h"
 #include "main_window_controls.h"
+#include "tagsmith/conversion_outcome.h"
+#include "tagsmith/conversion_state.h"
+#include "tagsmith/converter.h"
 #include "window_front_end.h"
 #include "window_position.h"
 

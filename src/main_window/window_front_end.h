@@ -1,7 +1,7 @@
 #pragma once
 
-#include "front_end.h"
 #include "main_window_controls.h"
+#include "tagsmith/front_end.h"
 
 namespace tagsmith {
 

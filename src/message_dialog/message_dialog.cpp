@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "conversion_state.h"
 #include "logo.h"
+#include "tagsmith/conversion_state.h"
 #include "twips.h"
 #include "ui_font.h"
 #include "window_caption.h"

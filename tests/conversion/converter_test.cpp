@@ -1,4 +1,4 @@
-#include "converter.h"
+#include "tagsmith/converter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

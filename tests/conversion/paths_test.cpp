@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "derive_paths.h"
+#include <clocale>
+#include <string>
+
 #include "escape_quotes.h"
-#include "file_extension.h"
+#include "tagsmith/paths.h"
 
 namespace tagsmith {
 namespace {
@@ -13,7 +15,34 @@ TEST(EscapeQuotes, PutsABackslashBeforeEveryDoubleQuoteOnly) {
         {"a\\b", "a\\b"}, {"$x @y 'z'\t", "$x @y 'z'\t"},   {"\\\"", "\\\\\""},
     };
     for (const auto& [line, escaped] : cases) {
-        EXPECT_EQ(EscapeQuotes(line), escaped) << line;
+        std::string out(2 * line.size(), '?');
+        out.resize(static_cast<std::size_t>(EscapeQuotes(line, out.data()) - out.data()));
+        EXPECT_EQ(out, escaped) << line;
+    }
+}
+
+// The text is taken eight bytes at a time: quotes at every place in and across words,
+// among bytes a word-wide comparison could mistake for a quote.
+TEST(EscapeQuotes, QuotesAtEveryOffsetOfTheWordsAndTheTail) {
+    const std::string near_quotes("x\xa2\x21\x23\0\x02\xff", 7);
+    for (std::size_t length = 1; length <= 33; ++length) {
+        for (std::size_t quote = 0; quote < length; ++quote) {
+            for (const std::size_t second : {quote, (quote + 7) % length, length - 1}) {
+                std::string line;
+                for (std::size_t i = 0; i < length; ++i) {
+                    line += near_quotes[i % near_quotes.size()];
+                }
+                line[quote] = '"';
+                line[second] = '"';
+                std::string expected;
+                for (const char c : line) {
+                    expected += c == '"' ? std::string("\\\"") : std::string(1, c);
+                }
+                std::string out(2 * line.size(), '?');
+                out.resize(static_cast<std::size_t>(EscapeQuotes(line, out.data()) - out.data()));
+                EXPECT_EQ(out, expected) << line;
+            }
+        }
     }
 }
 
@@ -44,6 +73,31 @@ TEST(FileExtension, IsTheTextAfterTheLastDot) {
     }
 }
 
+// The type is compared by bytes: in a Turkish locale, "i" upper-cases to a letter
+// outside ASCII, and "\xfd" (dotless i) to "I"; neither may change the answer.
+TEST(FileExtension, TypesAreRecognisedByAsciiLettersWhateverTheLocale) {
+    const char* const locales[] = {"tr_TR.ISO-8859-9", "tr_TR.iso88599"};
+    const char* chosen = nullptr;
+    for (const char* name : locales) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        GTEST_SKIP() << "no Turkish single-byte locale here (scripts/install-dependencies "
+                        "generates tr_TR.ISO-8859-9)";
+    }
+    const std::pair<const char*, bool> cases[] = {
+        {"htm-ssi", true}, {"HTM-SSI", true}, {"shtml", true},       {"txt", true},
+        {"html", true},    {"HTML", true},    {"htm-ss\xfd", false}, {"\xddTML", false},
+    };
+    for (const auto& [extension, recognised] : cases) {
+        EXPECT_EQ(IsRecognisedType(extension), recognised) << chosen << ": " << extension;
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
 TEST(ScriptPathFor, CutsTheFileNameAtItsFirstDot) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/var/www/example.com/index.html", "/var/www/example.com/index.pl"},
@@ -68,6 +122,23 @@ TEST(DerivePaths, KeepsThePathBoxTextAsTheInput) {
     DerivePaths("/Site/Index.HTML", state);
     EXPECT_EQ(state.InputPath, "/Site/Index.HTML");
     EXPECT_EQ(state.OutputPath, "/Site/Index.pl");
+}
+
+TEST(FolderOf, IsWhereTheNewScriptIsMadeAndSynced) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/site/index.pl", "/site", "index.pl"}, {"/site/sub/.x.pl", "/site/sub", ".x.pl"},
+        {"/index.pl", "/", "index.pl"},          {"index.pl", ".", "index.pl"},
+        {"./index.pl", ".", "index.pl"},         {"a//b.pl", "a/", "b.pl"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(NameOf(c.path), c.name) << c.path;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "engine_blocks.h"
 #include "files.h"
 #include "script_formatter.h"
 #include "temp_folder.h"
@@ -51,29 +52,83 @@ WriteResult WriteScriptUnderSizeLimit(const std::string& page, const std::string
     return result;
 }
 
-TEST(WriteScript, WriteThatFailsHalfWayLeavesTheOldScriptAndNoTemporaryFile) {
-    TempFolder folder;
-    const std::string page = folder / "index.html";
-    const std::string script = folder / "index.pl";
-    WriteFile(page, std::string(1 << 20, 'x') + "\r\n");
-    WriteFile(script, "old script");
-    ASSERT_EQ(::chmod(script.c_str(), 0640), 0);
+// Sizes on both sides of the last byte of a block and of the threshold from which the
+// page is read and written on threads of their own.
+const std::size_t kEdgeSizes[] = {
+    1,
+    kBlockSize - 1,
+    kBlockSize,
+    kBlockSize + 1,
+    static_cast<std::size_t>(kThreadedFrom) - 1,
+    static_cast<std::size_t>(kThreadedFrom),
+    static_cast<std::size_t>(kThreadedFrom) + 1,
+};
 
-    const WriteResult result = WriteScriptUnderSizeLimit(page, script, 100000);
-    EXPECT_EQ(result.error, WriteError::ScriptWrite);
-    EXPECT_EQ(result.error_number, EFBIG);
-    EXPECT_EQ(ReadFile(script), "old script");
-    EXPECT_EQ(ModeOf(script), 0640u);
+// A page of `size` bytes whose every block edge falls inside a CR LF and next to quotes.
+std::string EdgePage(std::size_t size) {
+    std::string page;
+    page.reserve(size);
+    while (page.size() < size) {
+        page += "<p class=\"a\">text</p>";
+        page += std::string((page.size() % 97) + 1, 'x');
+        page += "\r\n";
+    }
+    page.resize(size);
+    for (std::size_t edge = kBlockSize; edge < size; edge += kBlockSize) {
+        page[edge - 1] = '\r';
+        page[edge] = '\n';
+        if (edge + 1 < size) {
+            page[edge + 1] = '"';
+        }
+    }
+    return page;
+}
+
+TEST(WriteScript, EveryPageSizeAroundBlockAndThreadEdgesGivesItsWholeScript) {
+    TempFolder folder;
+    const std::string page_path = folder / "index.html";
+    const std::string script = folder / "index.pl";
+    for (const std::size_t size : kEdgeSizes) {
+        const std::string page = EdgePage(size);
+        WriteFile(page_path, page);
+        WriteFile(script, "old script");
+        ASSERT_TRUE(WriteScript(page_path, script).Ok()) << size;
+        EXPECT_EQ(ReadFile(script), FormatScript(page)) << size;
+    }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
 }
 
+// Pages converted on the calling thread and on threads of their own.
+const std::size_t kPathSizes[] = {1 << 20, static_cast<std::size_t>(kThreadedFrom)};
+
+TEST(WriteScript, WriteThatFailsHalfWayLeavesTheOldScriptAndNoTemporaryFile) {
+    for (const std::size_t size : kPathSizes) {
+        TempFolder folder;
+        const std::string page = folder / "index.html";
+        const std::string script = folder / "index.pl";
+        WriteFile(page, std::string(size, 'x') + "\r\n");
+        WriteFile(script, "old script");
+        ASSERT_EQ(::chmod(script.c_str(), 0640), 0);
+
+        const WriteResult result = WriteScriptUnderSizeLimit(page, script, 100000);
+        EXPECT_EQ(result.error, WriteError::ScriptWrite) << size;
+        EXPECT_EQ(result.error_number, EFBIG) << size;
+        EXPECT_EQ(ReadFile(script), "old script") << size;
+        EXPECT_EQ(ModeOf(script), 0640u) << size;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"})) << size;
+    }
+}
+
 TEST(WriteScript, WriteThatFailsHalfWayWithoutAnOldScriptLeavesNothing) {
-    TempFolder folder;
-    const std::string page = folder / "index.html";
-    WriteFile(page, std::string(1 << 20, '"'));
-    EXPECT_EQ(WriteScriptUnderSizeLimit(page, folder / "index.pl", 4096).error,
-              WriteError::ScriptWrite);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html"}));
+    for (const std::size_t size : kPathSizes) {
+        TempFolder folder;
+        const std::string page = folder / "index.html";
+        WriteFile(page, std::string(size, '"'));
+        EXPECT_EQ(WriteScriptUnderSizeLimit(page, folder / "index.pl", 4096).error,
+                  WriteError::ScriptWrite)
+            << size;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html"})) << size;
+    }
 }
 
 TEST(WriteScript, DanglingSymlinkAtTheScriptPathIsRefused) {

@@ -37,8 +37,9 @@ std::string ExpectedScript(const std::vector<std::string>& escaped_lines) {
     return script;
 }
 
-std::string FormatInBlocks(const std::string& page, std::size_t block_size) {
-    StringSink sink;
+// The page fed in blocks of `block_size`, the script taken in blocks of `out_size`.
+std::string FormatInBlocks(const std::string& page, std::size_t block_size, std::size_t out_size) {
+    StringSink sink(out_size);
     ScriptFormatter formatter(sink);
     for (std::size_t start = 0; start < page.size(); start += block_size) {
         formatter.Feed(std::string_view(page).substr(start, block_size));
@@ -84,7 +85,10 @@ TEST(ScriptFormatter, EveryPageGivesItsScriptInEveryBlockSize) {
         const std::string expected = ExpectedScript(c.lines);
         EXPECT_EQ(FormatScript(c.page), expected) << c.name << " whole";
         for (std::size_t block : {1u, 2u, 3u, 4096u}) {
-            EXPECT_EQ(FormatInBlocks(c.page, block), expected) << c.name << " block " << block;
+            for (std::size_t out : {2u, 3u, 4096u}) {
+                EXPECT_EQ(FormatInBlocks(c.page, block, out), expected)
+                    << c.name << " block " << block << " out " << out;
+            }
         }
     }
 }

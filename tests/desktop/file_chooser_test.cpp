@@ -188,7 +188,8 @@ private slots:
     void ListsPagesInAnyCase() {
         const QString folder = sandbox_.Home() + "/Documents";
         QVERIFY(QDir().mkpath(folder));
-        const QStringList pages = {"UPPER.HTML", "lower.htm", "Mixed.ShTml", "kind.HTML-SSI"};
+        QStringList pages = {"UPPER.HTML", "lower.htm", "Mixed.ShTml", "kind.HTML-SSI"};
+        pages.sort();
         for (const QString& name : pages + QStringList{"notes.txt", "page.html.bak"}) {
             WriteFile(folder + u'/' + name, "x\n");
         }
@@ -204,15 +205,14 @@ private slots:
                 result.sort();
                 return result;
             };
-            // The listing fills in the background; the comparison below tells if it never did.
-            static_cast<void>(QTest::qWaitFor([&] { return names().size() >= 4; }, 5000));
+            // The listing fills in the background; the comparison below tells if it never
+            // came to the expected names.
+            static_cast<void>(QTest::qWaitFor([&] { return names() == pages; }, 20000));
             listed = names();
             dialog->reject();
         });
         QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), kCancelled);
-        QStringList expected = pages;
-        expected.sort();
-        QCOMPARE(listed, expected);
+        QCOMPARE(listed, pages);
     }
 
     // Neither the last choice nor the filter picked last time carries over to the next click.

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "conversion_state.h"
 #include "desktop_services.h"
 #include "dialog_presenter.h"
 #include "main_window_controls.h"
 #include "qt_files.h"
+#include "tagsmith/conversion_state.h"
 #include "temp_folder.h"
 #include "window_front_end.h"
 

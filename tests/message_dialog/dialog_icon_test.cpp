@@ -3,9 +3,9 @@
 #include <QTest>
 #include <QWindow>
 
-#include "conversion_state.h"
 #include "logo.h"
 #include "message_dialog.h"
+#include "tagsmith/conversion_state.h"
 
 class DialogIconTest : public QObject {
     Q_OBJECT

@@ -8,11 +8,11 @@
 #include <functional>
 #include <memory>
 
-#include "conversion_state.h"
 #include "dialog_presenter.h"
 #include "dialog_test_support.h"
 #include "message_dialog.h"
-#include "messages.h"
+#include "tagsmith/conversion_state.h"
+#include "tagsmith/messages.h"
 
 using tagsmith::ConversionState;
 using tagsmith::DialogPresenter;

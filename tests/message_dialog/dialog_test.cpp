@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "conversion_state.h"
 #include "dialog_test_support.h"
 #include "logo.h"
 #include "message_dialog.h"
-#include "messages.h"
 #include "product_identity.h"
+#include "tagsmith/conversion_state.h"
+#include "tagsmith/messages.h"
 #include "ui_font.h"
 
 using tagsmith::ConversionState;

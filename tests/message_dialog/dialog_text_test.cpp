@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "conversion_state.h"
 #include "message_dialog.h"
+#include "tagsmith/conversion_state.h"
 #include "ui_font.h"
 
 using tagsmith::ConversionState;

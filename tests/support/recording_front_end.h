@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion_state.h"
-#include "front_end.h"
+#include "tagsmith/conversion_state.h"
+#include "tagsmith/front_end.h"
 
 namespace tagsmith::testing {
 

@@ -1,10 +1,10 @@
-#include "folder_of.h"
+#include "absolute_folder_of.h"
 
 #include <QDir>
 
 namespace tagsmith {
 
-QString FolderOf(const QString& page_path) {
+QString AbsoluteFolderOf(const QString& page_path) {
     QString folder = page_path.left(page_path.lastIndexOf(u'/') + 1);
     if (folder.startsWith(u'/')) {
         return folder;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace tagsmith {
+
+// The blocks the engine reads pages into and writes scripts from.
+
+// 1 MiB holds the pages users have whole (one read, one write). On a 300 MB page
+// 256 KiB cost 14% more cpu, and 4 MiB saved 8% for four times the memory.
+inline constexpr std::size_t kBlockSize = 1024 * 1024;
+
+// The page is read into one block; on a large page the script is written from two, one
+// filled while the other is written: three or four moved a 300 MB page by under 1%.
+inline constexpr std::size_t kReadBlocks = 1;
+inline constexpr std::size_t kWriteBlocks = 2;
+
+// Scripts of pages from this size up are written on a thread of their own; smaller ones
+// on the calling thread, where starting a thread costs more than it saves.
+// Measured whole-process, threaded against not: 4 MiB +11% wall, 8 MiB even, 32 MiB -27%.
+inline constexpr long long kThreadedFrom = 8LL * 1024 * 1024;
+
+// Block `index` of the calling thread: kReadBlocks for reading, then kWriteBlocks for
+// writing. Each is allocated on first use and kept for the thread's later pages, so a
+// page pays neither for allocating nor for zero-filling its buffers. Throws
+// std::bad_alloc when the memory cannot be had.
+std::span<char> EngineBlock(std::size_t index);
+
+inline std::span<char> ReadBlock(std::size_t index) {
+    return EngineBlock(index);
+}
+inline std::span<char> WriteBlock(std::size_t index) {
+    return EngineBlock(kReadBlocks + index);
+}
+
+}  // namespace tagsmith
