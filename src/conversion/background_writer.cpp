@@ -6,6 +6,7 @@
 
 #include "engine_blocks.h"
 #include "file_io.h"
+#include "tagsmith/termination_signals.h"
 
 namespace tagsmith {
 
@@ -21,6 +22,8 @@ BackgroundWriter::BackgroundWriter(int fd) : fd_(fd) {
     for (std::size_t i = 0; i < kWriteBlocks; ++i) {
         queue_.PutEmpty({WriteBlock(i), 0});
     }
+    // The thread that converts handles the termination signals, not this one.
+    const TerminationSignalsBlocked blocked;
     thread_ = std::thread(&BackgroundWriter::Run, this);
 }
 

@@ -1,6 +1,6 @@
 #include "tagsmith/converter.h"
 
-#include "paths.h"
+#include "tagsmith/paths.h"
 #include "tagsmith/messages.h"
 #include "write_script.h"
 
@@ -49,7 +49,8 @@ ConversionOutcome Converter::ConvertFile() {
     if (!PageFound(state_.InputPath)) {
         return ReportNotFound();
     }
-    if (ScriptExists(state_.OutputPath)) {
+    const bool asked = ScriptExists(state_.OutputPath);
+    if (asked) {
         state_.DialogAnswer = ConversionState::kCancelled;
         ui_.AskConfirm(
             Join(messages::kErrorAlreadyExists, messages::kLineBreak, state_.OutputPath));
@@ -68,8 +69,11 @@ ConversionOutcome Converter::ConvertFile() {
     ui_.Repaint();
     ui_.SetStatus(std::string(messages::kProcessing), StatusColor::Blue);
 
-    if (!WriteScript(state_.InputPath, state_.OutputPath).Ok()) {
-        return ReportWriteFailure();
+    const ExistingScript existing =
+        asked ? ExistingScript::MayBeReplaced : ExistingScript::MustNotExist;
+    if (const WriteResult result = WriteScript(state_.InputPath, state_.OutputPath, existing);
+        !result.Ok()) {
+        return ReportWriteFailure(result);
     }
     ui_.SetButtonEnabled(ViewButton::ViewPerl, true);
     ui_.SetStatus(Join(messages::kCreated, state_.OutputPath), StatusColor::Blue);
@@ -85,9 +89,11 @@ ConversionOutcome Converter::ReportNotFound() {
     return ConversionOutcome::NotFound;
 }
 
-ConversionOutcome Converter::ReportWriteFailure() {
+ConversionOutcome Converter::ReportWriteFailure(const WriteResult& result) {
     ui_.ShowMessage(Join(messages::kErrorUnableToOpen, messages::kLineBreak, state_.InputPath));
     ui_.SetStatus(Join(messages::kUnableToOpen, state_.InputPath), StatusColor::Red);
+    ui_.TellFailureReason(ConcernsPage(result.error) ? state_.InputPath : state_.OutputPath,
+                          result);
     return ConversionOutcome::WriteFailed;
 }
 

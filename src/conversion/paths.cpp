@@ -1,10 +1,9 @@
-#include "paths.h"
+#include "tagsmith/paths.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 
 namespace tagsmith {
@@ -14,8 +13,9 @@ namespace {
 constexpr std::array<std::string_view, 5> kRecognisedTypes = {"HTML", "HTM", "SHTML", "HTM-SSI",
                                                               "TXT"};
 
+// The ASCII letters only: the locale's rule would turn "i" into a letter outside ASCII.
 char AsciiUpper(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 }  // namespace

@@ -1,21 +1,29 @@
 #include "script_file.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "engine_blocks.h"
 #include "file_io.h"
-#include "paths.h"
+#include "tagsmith/paths.h"
+#include "tagsmith/termination_signals.h"
 
 namespace tagsmith {
 
 namespace {
+
+// How many hidden names are tried before giving up; ones left by an earlier process of
+// the same id are stepped over.
+constexpr int kHiddenNameAttempts = 100;
 
 WriteResult Failure(WriteError error, int error_number = errno) {
     return {error, error_number};
@@ -27,20 +35,39 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-bool NoUnnamedFiles(int error_number) {
+bool FileSystemHasNoUnnamedFiles(int error_number) {
     return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
 }
 
-// A hidden name beside the script that no other file has yet.
-std::string TemporaryPathFor(const std::string& folder, const std::string& name) {
-    return folder + kPathSeparator + "." + name + ".XXXXXX";
+// A short hidden name of fixed length beside the script: it fits wherever the script's
+// own name fits, however long that is.
+std::string HiddenName(int attempt) {
+    return ".tagsmith-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
 }
 
-// A hidden name beside the script for the finished file to stand under until the rename;
-// one left by an earlier process of the same id is stepped over.
-std::string LinkPathFor(const std::string& folder, const std::string& name, int attempt) {
-    return folder + kPathSeparator + "." + name + "." + std::to_string(::getpid()) + "-" +
-           std::to_string(attempt);
+std::string ProcLinkOf(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// An unnamed file is given its name through /proc, which a mount namespace may lack.
+bool CanBeNamedThroughProc(int fd) {
+    struct stat through_proc {};
+    struct stat direct {};
+    return ::stat(ProcLinkOf(fd).c_str(), &through_proc) == 0 && ::fstat(fd, &direct) == 0 &&
+           through_proc.st_ino == direct.st_ino && through_proc.st_dev == direct.st_dev;
+}
+
+// A folder marked append-only (or immutable) lets no name in it be removed or renamed
+// away; that cannot be undone once something is linked into it.
+bool FolderKeepsEveryName(const std::string& folder) {
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    int flags = 0;
+    return fd && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+           (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+bool RenameNotSupported(int error_number) {
+    return error_number == EINVAL || error_number == ENOSYS || error_number == EOPNOTSUPP;
 }
 
 }  // namespace
@@ -48,13 +75,22 @@ std::string LinkPathFor(const std::string& folder, const std::string& name, int 
 ScriptFile::ScriptFile() = default;
 
 ScriptFile::~ScriptFile() {
-    if (!committed_ && !temp_path_.empty()) {
-        ::unlink(temp_path_.c_str());
+    if (!committed_) {
+        RemoveScratch();
     }
 }
 
-WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page, bool background) {
-    if (auto result = ResolveTarget(path, page); !result.Ok()) {
+void ScriptFile::RemoveScratch() {
+    if (!scratch_name_.empty()) {
+        ::unlinkat(folder_.Get(), scratch_name_.c_str(), 0);
+        scratch_.Forget();
+        scratch_name_.clear();
+    }
+}
+
+WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page, bool background,
+                              ExistingScript existing) {
+    if (auto result = ResolveTarget(path, page, existing); !result.Ok()) {
         return result;
     }
     if (auto result = CreateTemporary(); !result.Ok()) {
@@ -69,7 +105,8 @@ WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page, 
     return {};
 }
 
-WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat& page) {
+WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat& page,
+                                      ExistingScript existing) {
     struct stat link {};
     target_ = path;
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -81,7 +118,7 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat
         }
         target_ = real.get();
     }
-    folder_ = FolderOf(target_);
+    target_name_ = NameOf(target_);
     if (::stat(target_.c_str(), &target_status_) != 0) {
         if (errno != ENOENT) {
             return Failure(WriteError::ScriptUnresolved);
@@ -91,6 +128,9 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat
     target_exists_ = true;
     if (!S_ISREG(target_status_.st_mode)) {
         return Failure(WriteError::ScriptNotRegular, EISDIR);
+    }
+    if (existing == ExistingScript::MustNotExist) {
+        return Failure(WriteError::ScriptAppeared, EEXIST);  // nobody was asked about it
     }
     if (target_status_.st_dev == page.st_dev && target_status_.st_ino == page.st_ino) {
         return Failure(WriteError::ScriptIsPage, EEXIST);
@@ -103,20 +143,56 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat
 }
 
 WriteResult ScriptFile::CreateTemporary() {
-    fd_.Reset(::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (fd_) {
+    folder_path_ = FolderOf(target_);
+    folder_.Reset(::open(folder_path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_) {
+        return Failure(WriteError::TemporaryFile);
+    }
+    const bool keeps_every_name = FolderKeepsEveryName(folder_path_);
+    if (keeps_every_name && target_exists_) {
+        return Failure(WriteError::ScriptReplace, EPERM);
+    }
+    bool unsupported = false;
+    if (auto result = CreateUnnamed(unsupported); !unsupported) {
+        return result;
+    }
+    if (keeps_every_name) {
+        return Failure(WriteError::TemporaryFile, EPERM);  // a named file would stay for ever
+    }
+    return CreateNamed();
+}
+
+WriteResult ScriptFile::CreateUnnamed(bool& unsupported) {
+    fd_.Reset(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!fd_) {
+        unsupported = FileSystemHasNoUnnamedFiles(errno);
+        return Failure(WriteError::TemporaryFile);
+    }
+    if (!CanBeNamedThroughProc(fd_.Get())) {
+        fd_.Reset();
+        unsupported = true;
+        return Failure(WriteError::TemporaryFile, ENOENT);
+    }
+    return {};
+}
+
+WriteResult ScriptFile::CreateNamed() {
+    for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
+        std::string name = HiddenName(attempt);
+        const UninterruptedStep step;  // the file exists only once it is recorded
+        fd_.Reset(
+            ::openat(folder_.Get(), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+        if (!fd_) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return Failure(WriteError::TemporaryFile);
+        }
+        scratch_.Record(folder_.Get(), name);
+        scratch_name_ = std::move(name);
         return {};
     }
-    if (!NoUnnamedFiles(errno)) {
-        return Failure(WriteError::TemporaryFile);
-    }
-    std::string temp = TemporaryPathFor(folder_, NameOf(target_));
-    fd_.Reset(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd_) {
-        return Failure(WriteError::TemporaryFile);
-    }
-    temp_path_ = std::move(temp);
-    return {};
+    return Failure(WriteError::TemporaryFile, EEXIST);
 }
 
 WriteResult ScriptFile::SetPermissions() {
@@ -149,32 +225,86 @@ WriteResult ScriptFile::Error() const {
     return error == 0 ? WriteResult{} : WriteResult{WriteError::ScriptWrite, error};
 }
 
-WriteResult ScriptFile::LinkIntoPlace() {
-    if (!temp_path_.empty()) {
-        if (::rename(temp_path_.c_str(), target_.c_str()) != 0) {
-            return Failure(WriteError::ScriptReplace);
-        }
-        temp_path_.clear();
-        return {};
+WriteResult ScriptFile::PutInPlace() {
+    if (!scratch_name_.empty()) {
+        return target_exists_ ? RenameOver() : MoveToNewName();
     }
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
-    if (!target_exists_ &&
-        ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        return {};
+    return target_exists_ ? LinkAndRename() : LinkAsNewScript();
+}
+
+// No script was there when asked: one that has appeared since is no one's to replace.
+WriteResult ScriptFile::LinkAsNewScript() {
+    if (::linkat(AT_FDCWD, ProcLinkOf(fd_.Get()).c_str(), folder_.Get(), target_name_.c_str(),
+                 AT_SYMLINK_FOLLOW) != 0) {
+        return Failure(errno == EEXIST ? WriteError::ScriptAppeared : WriteError::ScriptReplace);
     }
-    // An existing script is replaced by a rename, which needs a name to move from.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = LinkPathFor(folder_, NameOf(target_), attempt);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    return {};
+}
+
+// An existing script is replaced by a rename, which needs a name to move from.
+WriteResult ScriptFile::LinkAndRename() {
+    for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
+        const std::string name = HiddenName(attempt);
+        const UninterruptedStep step;
+        if (::linkat(AT_FDCWD, ProcLinkOf(fd_.Get()).c_str(), folder_.Get(), name.c_str(),
+                     AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST) {
                 continue;
             }
             return Failure(WriteError::ScriptReplace);
         }
-        temp_path_ = std::move(temp);
-        return LinkIntoPlace();
+        scratch_.Record(folder_.Get(), name);
+        const int renamed =
+            ::renameat(folder_.Get(), name.c_str(), folder_.Get(), target_name_.c_str());
+        const int error_number = errno;
+        if (renamed != 0) {
+            ::unlinkat(folder_.Get(), name.c_str(), 0);
+        }
+        scratch_.Forget();
+        return renamed == 0 ? WriteResult{} : Failure(WriteError::ScriptReplace, error_number);
     }
     return Failure(WriteError::ScriptReplace, EEXIST);
+}
+
+WriteResult ScriptFile::RenameOver() {
+    const UninterruptedStep step;
+    if (::renameat(folder_.Get(), scratch_name_.c_str(), folder_.Get(), target_name_.c_str()) !=
+        0) {
+        return Failure(WriteError::ScriptReplace);
+    }
+    scratch_.Forget();
+    scratch_name_.clear();
+    return {};
+}
+
+// The hidden file takes the script's name only if nothing has taken it meanwhile.
+WriteResult ScriptFile::MoveToNewName() {
+    const UninterruptedStep step;
+    const int folder = folder_.Get();
+    const char* from = scratch_name_.c_str();
+    const char* to = target_name_.c_str();
+    int moved = ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+    if (moved != 0 && RenameNotSupported(errno)) {
+        // A second name that the hidden one then gives up, where renaming cannot refuse.
+        moved = ::linkat(folder, from, folder, to, 0);
+        if (moved == 0) {
+            ::unlinkat(folder, from, 0);
+        } else if (errno != EEXIST) {
+            // No hard links either: the last look is as close to the rename as can be.
+            struct stat status {};
+            if (::fstatat(folder, to, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+                errno = EEXIST;
+            } else if (errno == ENOENT) {
+                moved = ::renameat(folder, from, folder, to);
+            }
+        }
+    }
+    if (moved != 0) {
+        return Failure(errno == EEXIST ? WriteError::ScriptAppeared : WriteError::ScriptReplace);
+    }
+    scratch_.Forget();
+    scratch_name_.clear();
+    return {};
 }
 
 WriteResult ScriptFile::Commit() {
@@ -184,13 +314,13 @@ WriteResult ScriptFile::Commit() {
     if (::fdatasync(fd_.Get()) != 0) {
         return Failure(WriteError::ScriptFlush);
     }
-    if (auto result = LinkIntoPlace(); !result.Ok()) {
+    if (auto result = PutInPlace(); !result.Ok()) {
         return result;
     }
     committed_ = true;
     fd_.Reset();
     // Make the rename itself durable; the script is complete either way.
-    if (UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
+    if (UniqueFd folder(::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
         ::fsync(folder.Get());
     }
     return {};

@@ -8,15 +8,17 @@
 
 #include "background_writer.h"
 #include "byte_sink.h"
-#include "unique_fd.h"
-#include "write_result.h"
+#include "scratch_name.h"
+#include "tagsmith/write_result.h"
+#include "tagsmith/unique_fd.h"
 
 namespace tagsmith {
 
 // A new script that takes the place of the old one only once it is complete: it is
 // written to an unnamed (or, where the file system has none, a hidden) file in the
 // script's folder, flushed to disk and then renamed over the script. Until Commit
-// succeeds, the old script stays exactly as it was; an abandoned one leaves nothing.
+// succeeds, the old script stays exactly as it was; an abandoned one leaves nothing,
+// nor does a process that a termination signal ends (see termination_signals.h).
 class ScriptFile final : public ByteSink {
 public:
     ScriptFile();
@@ -27,7 +29,8 @@ public:
     // Prepares the new script for `path`; `page` is the status of the open page, which
     // the script must never be. With `background`, blocks are written on a thread of
     // their own; otherwise each is written as it is handed over.
-    WriteResult Begin(const std::string& path, const struct stat& page, bool background);
+    WriteResult Begin(const std::string& path, const struct stat& page, bool background,
+                      ExistingScript existing = ExistingScript::MayBeReplaced);
 
     // Writes or queues the filled block and lends the next; the first failure sticks
     // and is told by Error and Commit.
@@ -37,14 +40,25 @@ public:
     WriteResult Commit();
 
 private:
-    WriteResult ResolveTarget(const std::string& path, const struct stat& page);
+    WriteResult ResolveTarget(const std::string& path, const struct stat& page,
+                              ExistingScript existing);
     WriteResult CreateTemporary();
+    WriteResult CreateUnnamed(bool& unsupported);
+    WriteResult CreateNamed();
     WriteResult SetPermissions();
-    WriteResult LinkIntoPlace();
+    WriteResult PutInPlace();
+    WriteResult LinkAsNewScript();
+    WriteResult LinkAndRename();
+    WriteResult RenameOver();
+    WriteResult MoveToNewName();
+    void RemoveScratch();
 
-    std::string target_;     // the file that is replaced (links followed)
-    std::string folder_;     // where the new file is made
-    std::string temp_path_;  // the hidden file's name, when it has one
+    std::string target_;       // the file that is replaced (links followed)
+    std::string target_name_;  // its name in its folder
+    std::string folder_path_;
+    UniqueFd folder_;           // the script's folder; every name is made relative to it
+    ScratchName scratch_;       // forgotten before the folder closes
+    std::string scratch_name_;  // the hidden file's name, when it has one
     UniqueFd fd_;
     bool target_exists_ = false;
     struct stat target_status_ {};

@@ -12,7 +12,7 @@
 #include "file_io.h"
 #include "script_file.h"
 #include "script_formatter.h"
-#include "unique_fd.h"
+#include "tagsmith/unique_fd.h"
 
 namespace tagsmith {
 
@@ -20,8 +20,10 @@ namespace {
 
 // Reads the page block by block on this thread: a page that fits one block takes one
 // read. A thread of its own for reading cost a 300 MB page 16% more cpu for 6% less
-// wall time, since the page is copied from memory, not waited for.
-WriteResult FeedPage(int page, ScriptFormatter& formatter, const ScriptFile& script) {
+// wall time, since the page is copied from memory, not waited for. `bytes_read` counts
+// what came.
+WriteResult FeedPage(int page, ScriptFormatter& formatter, const ScriptFile& script,
+                     off_t& bytes_read) {
     const std::span<char> block = ReadBlock(0);
     for (;;) {
         const ssize_t got = ReadSome(page, block);
@@ -31,6 +33,7 @@ WriteResult FeedPage(int page, ScriptFormatter& formatter, const ScriptFile& scr
         if (got == 0) {
             return {};
         }
+        bytes_read += static_cast<off_t>(got);
         formatter.Feed({block.data(), static_cast<std::size_t>(got)});
         if (auto result = script.Error(); !result.Ok()) {
             return result;
@@ -38,7 +41,28 @@ WriteResult FeedPage(int page, ScriptFormatter& formatter, const ScriptFile& scr
     }
 }
 
-WriteResult StreamPage(const std::string& page_path, const std::string& script_path) {
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A page written to while it was read gives a script of no one version of it. Files
+// that report no size (those of /proc) are taken as read. A page renamed over or removed
+// meanwhile changes its link count and so its change time, but the file that was opened
+// is read whole: its change time counts only while its links stay as they were (it
+// still tells a write whose modification time was set back).
+bool PageChanged(int page, const struct stat& before, off_t bytes_read) {
+    struct stat after {};
+    if (::fstat(page, &after) != 0) {
+        return true;
+    }
+    const bool links_changed = after.st_nlink != before.st_nlink;
+    return after.st_size != before.st_size || !SameTime(after.st_mtim, before.st_mtim) ||
+           (!links_changed && !SameTime(after.st_ctim, before.st_ctim)) ||
+           (before.st_size != 0 && bytes_read != before.st_size);
+}
+
+WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
+                       ExistingScript existing) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
     UniqueFd page(::open(page_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!page) {
@@ -56,12 +80,16 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     // A thread for writing pays for itself only on a page of kThreadedFrom and more.
     const bool background = page_status.st_size >= kThreadedFrom;
     ScriptFile script;
-    if (auto result = script.Begin(script_path, page_status, background); !result.Ok()) {
+    if (auto result = script.Begin(script_path, page_status, background, existing); !result.Ok()) {
         return result;
     }
     ScriptFormatter formatter(script);
-    if (auto result = FeedPage(page.Get(), formatter, script); !result.Ok()) {
+    off_t bytes_read = 0;
+    if (auto result = FeedPage(page.Get(), formatter, script, bytes_read); !result.Ok()) {
         return result;
+    }
+    if (PageChanged(page.Get(), page_status, bytes_read)) {
+        return {WriteError::PageChanged, EAGAIN};
     }
     formatter.Finish();
     return script.Commit();
@@ -69,11 +97,12 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
 
 }  // namespace
 
-WriteResult WriteScript(const std::string& page_path, const std::string& script_path) {
+WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
+                        ExistingScript existing) {
     // The system may refuse the writing thread or the buffers: that is a
     // failed write like any other, and everything made so far is undone on the way out.
     try {
-        return StreamPage(page_path, script_path);
+        return StreamPage(page_path, script_path, existing);
     } catch (const std::system_error& error) {
         return {WriteError::NoResources, error.code().value()};
     } catch (const std::bad_alloc&) {

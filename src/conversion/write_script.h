@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "write_result.h"
+#include "tagsmith/write_result.h"
 
 namespace tagsmith {
 
 // Streams the page at `page_path` into its script at `script_path`. The page is only
-// read; an existing script is replaced whole or left exactly as it was.
-WriteResult WriteScript(const std::string& page_path, const std::string& script_path);
+// read; an existing script is replaced whole or left exactly as it was, and only
+// replaced where `existing` allows it.
+WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
+                        ExistingScript existing = ExistingScript::MayBeReplaced);
 
 }  // namespace tagsmith

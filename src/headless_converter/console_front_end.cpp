@@ -1,32 +1,83 @@
 #include "console_front_end.h"
 
+#include <cstring>
+#include <string_view>
+
+#include "tagsmith/messages.h"
+
 namespace tagsmith {
 
 namespace {
 
-// A CR LF inside a message becomes the terminal's own line break.
-std::string WithTerminalLineBreaks(const std::string& text) {
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        }
-        lines += text[i];
+constexpr std::string_view kPrefix = "tagsmith-convert: ";
+
+// The part of a question after its first line break: the path it is about.
+std::string_view AfterFirstBreak(std::string_view text) {
+    const auto at = text.find(messages::kLineBreak);
+    return at == std::string_view::npos ? std::string_view()
+                                        : text.substr(at + messages::kLineBreak.size());
+}
+
+// What a question answered yes means, as a plain note.
+std::string NoteForYes(std::string_view question) {
+    if (question.substr(0, messages::kErrorAlreadyExists.size()) == messages::kErrorAlreadyExists) {
+        return "replacing " + std::string(AfterFirstBreak(question));
     }
-    return lines;
+    if (question.substr(0, messages::kErrorUnrecognizedType.size()) ==
+        messages::kErrorUnrecognizedType) {
+        std::string_view rest = AfterFirstBreak(question);
+        const auto end = rest.find(messages::kLineBreak);
+        std::string_view path = rest.substr(0, end);
+        if (path.size() >= 2 && path.front() == '[' && path.back() == ']') {
+            path = path.substr(1, path.size() - 2);
+        }
+        return "converting " + std::string(path) + " although its type is not recognised";
+    }
+    return "yes: " + std::string(question);
+}
+
+std::string ReasonFor(const WriteResult& result) {
+    switch (result.error) {
+        case WriteError::PageChanged:
+            return "changed while it was read";
+        case WriteError::ScriptAppeared:
+            return "appeared during the conversion and was left as it is";
+        default:
+            return std::strerror(result.error_number);
+    }
 }
 
 }  // namespace
 
-void ConsoleFrontEnd::WriteLine(const std::string& text) {
-    const std::string line = WithTerminalLineBreaks(text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), output_);
+// Written piece by piece: the console allocates nothing between two conversions, so that
+// the heap stays as the engine leaves it.
+void ConsoleFrontEnd::WriteOneLine(std::string_view text) {
+    std::fwrite(kPrefix.data(), 1, kPrefix.size(), output_);
+    char last = ' ';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, messages::kLineBreak.size()) == messages::kLineBreak) {
+            i += messages::kLineBreak.size() - 1;
+            if (last != ' ') {
+                std::fputc(' ', output_);
+                last = ' ';
+            }
+            continue;
+        }
+        last = text[i];
+        std::fputc(last, output_);
+    }
+}
+
+void ConsoleFrontEnd::WriteLine(std::string_view text) {
+    WriteOneLine(text);
+    std::fputc('\n', output_);
     std::fflush(output_);
 }
 
-void ConsoleFrontEnd::SetStatus(const std::string& text, StatusColor) {
-    WriteLine(text);
+void ConsoleFrontEnd::SetStatus(const std::string& text, StatusColor color) {
+    if (report_ == ConsoleReport::Everything || color == StatusColor::Red) {
+        WriteLine(text);
+    }
 }
 
 void ConsoleFrontEnd::ShowMessage(const std::string& text) {
@@ -36,12 +87,14 @@ void ConsoleFrontEnd::ShowMessage(const std::string& text) {
 void ConsoleFrontEnd::AskConfirm(const std::string& text) {
     switch (answers_) {
         case ConsoleAnswers::Yes:
-            WriteLine(text);
+            if (report_ == ConsoleReport::Everything) {
+                WriteLine(NoteForYes(text));
+            }
             state_.DialogAnswer = ConversionState::kConfirmed;
             return;
         case ConsoleAnswers::Ask: {
-            const std::string prompt = WithTerminalLineBreaks(text) + " [y/N] ";
-            std::fwrite(prompt.data(), 1, prompt.size(), output_);
+            WriteOneLine(text);
+            std::fputs(" [y/N] ", output_);
             std::fflush(output_);
             if (ReadYes()) {
                 state_.DialogAnswer = ConversionState::kConfirmed;
@@ -54,12 +107,17 @@ void ConsoleFrontEnd::AskConfirm(const std::string& text) {
     }
 }
 
+void ConsoleFrontEnd::TellFailureReason(const std::string& file, const WriteResult& result) {
+    WriteLine(file + ": " + ReasonFor(result));  // once, after a failure
+}
+
+// One line is one answer, however long: the rest of it is read and dropped.
 bool ConsoleFrontEnd::ReadYes() {
-    char answer[64] = {};
-    if (std::fgets(answer, sizeof answer, input_) == nullptr) {
-        return false;
+    const int first = std::fgetc(input_);
+    for (int c = first; c != '\n' && c != EOF;) {
+        c = std::fgetc(input_);
     }
-    return answer[0] == 'y' || answer[0] == 'Y';
+    return first == 'y' || first == 'Y';
 }
 
 }  // namespace tagsmith

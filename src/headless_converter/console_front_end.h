@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/front_end.h"
@@ -15,13 +16,20 @@ enum class ConsoleAnswers {
     No,   // declined: there is nobody to ask
 };
 
+// What the console reports of a conversion.
+enum class ConsoleReport {
+    Everything,    // every status, message and question, one line each
+    FailuresOnly,  // only what went wrong: a watch regenerates again and again
+};
+
 // The engine's front end on a terminal: the path box is a string, there are no buttons,
-// and every status and message is one line on standard error.
+// and every status, message and note is one line on standard error, after the program's
+// name.
 class ConsoleFrontEnd final : public FrontEnd {
 public:
     ConsoleFrontEnd(ConversionState& state, ConsoleAnswers answers, std::FILE* input,
-                    std::FILE* output)
-        : state_(state), answers_(answers), input_(input), output_(output) {}
+                    std::FILE* output, ConsoleReport report = ConsoleReport::Everything)
+        : state_(state), answers_(answers), report_(report), input_(input), output_(output) {}
 
     std::string PathText() const override { return path_; }
     void SetPathText(const std::string& text) override { path_ = text; }
@@ -34,13 +42,17 @@ public:
     void AskConfirm(const std::string& text) override;
     void SetConfirmCaption(const std::string&) override {}
     bool DialogShowing() const override { return false; }
+    void TellFailureReason(const std::string& file, const WriteResult& result) override;
 
 private:
-    void WriteLine(const std::string& text);
+    // A message's own line breaks become one blank, so that each message is one line.
+    void WriteOneLine(std::string_view text);
+    void WriteLine(std::string_view text);
     bool ReadYes();
 
     ConversionState& state_;
     ConsoleAnswers answers_;
+    ConsoleReport report_;
     std::FILE* input_;
     std::FILE* output_;
     std::string path_;

@@ -1,14 +1,26 @@
 #include <QApplication>
 
+#include <memory>
+
 #include "command_line.h"
 #include "desktop_services.h"
 #include "main_window.h"
 #include "product_identity.h"
+#include "tagsmith/standard_streams.h"
+#include "tagsmith/termination_signals.h"
 
 int main(int argc, char** argv) {
+    // Qt's warnings go to standard error: never into a script that took its number.
+    tagsmith::FillClosedStandardStreams();
     // Taken before QApplication removes the arguments that it knows as its own options.
     const QString command_line = tagsmith::CommandLineText(argc, argv);
-    QApplication app(argc, argv);
+    tagsmith::SetUpSignalsForConverting();
+    // Qt's own threads start with the termination signals blocked, so that this thread,
+    // which converts, is the one that handles them.
+    const auto app = [&argc, argv] {
+        const tagsmith::TerminationSignalsBlocked blocked;
+        return std::make_unique<QApplication>(argc, argv);
+    }();
     QApplication::setOrganizationName(QString::fromLatin1(tagsmith::product::kName));
     QApplication::setApplicationName(QString::fromLatin1(tagsmith::product::kName));
     QApplication::setApplicationVersion(QString::fromLatin1(tagsmith::product::kVersion));

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "escape_quotes.h"
-#include "paths.h"
+#include "tagsmith/paths.h"
 
 namespace tagsmith {
 namespace {
@@ -68,6 +71,31 @@ TEST(FileExtension, IsTheTextAfterTheLastDot) {
         EXPECT_EQ(FileExtension(c.path), c.extension) << c.path;
         EXPECT_EQ(IsRecognisedType(FileExtension(c.path)), c.recognised) << c.path;
     }
+}
+
+// The type is compared by bytes: in a Turkish locale, "i" upper-cases to a letter
+// outside ASCII, and "\xfd" (dotless i) to "I"; neither may change the answer.
+TEST(FileExtension, TypesAreRecognisedByAsciiLettersWhateverTheLocale) {
+    const char* const locales[] = {"tr_TR.ISO-8859-9", "tr_TR.iso88599"};
+    const char* chosen = nullptr;
+    for (const char* name : locales) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        GTEST_SKIP() << "no Turkish single-byte locale here (scripts/install-dependencies "
+                        "generates tr_TR.ISO-8859-9)";
+    }
+    const std::pair<const char*, bool> cases[] = {
+        {"htm-ssi", true}, {"HTM-SSI", true}, {"shtml", true},       {"txt", true},
+        {"html", true},    {"HTML", true},    {"htm-ss\xfd", false}, {"\xddTML", false},
+    };
+    for (const auto& [extension, recognised] : cases) {
+        EXPECT_EQ(IsRecognisedType(extension), recognised) << chosen << ": " << extension;
+    }
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST(ScriptPathFor, CutsTheFileNameAtItsFirstDot) {

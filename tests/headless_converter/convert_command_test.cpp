@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,9 +63,11 @@ TEST(ConvertCommand, WritesEachScriptAndReportsOneLineEach) {
     EXPECT_EQ(run.status, kExitAllConverted);
     EXPECT_EQ(ReadFile(folder / "a.pl"), FormatScript("A"));
     EXPECT_EQ(ReadFile(folder / "b.pl"), FormatScript("B"));
-    EXPECT_EQ(run.err,
-              "Validating...\nProcessing...\nCreated PERL File: " + (folder / "a.pl") +
-                  "\nValidating...\nProcessing...\nCreated PERL File: " + (folder / "b.pl") + "\n");
+    const std::string me = "tagsmith-convert: ";
+    EXPECT_EQ(run.err, me + "Validating...\n" + me + "Processing...\n" + me +
+                           "Created PERL File: " + (folder / "a.pl") + "\n" + me +
+                           "Validating...\n" + me + "Processing...\n" + me +
+                           "Created PERL File: " + (folder / "b.pl") + "\n");
 }
 
 TEST(ConvertCommand, AnyFileWithoutItsScriptMakesTheStatusOne) {
@@ -72,7 +76,8 @@ TEST(ConvertCommand, AnyFileWithoutItsScriptMakesTheStatusOne) {
     const CommandRun run = RunCommand({folder / "missing.html", folder / "a.html"});
     EXPECT_EQ(run.status, kExitSomeFailed);
     EXPECT_EQ(ReadFile(folder / "a.pl"), FormatScript("A"));
-    EXPECT_NE(run.err.find("ERROR: File Not Found: \n" + (folder / "missing.html") + "\n"),
+    EXPECT_NE(run.err.find("tagsmith-convert: ERROR: File Not Found: " + (folder / "missing.html") +
+                           "\n"),
               std::string::npos);
 }
 
@@ -98,10 +103,75 @@ TEST(ConvertCommand, QuestionsAreAnsweredByYesByTheTerminalOrDeclined) {
         const CommandRun run = RunCommand(arguments, c.terminal, c.typed);
         EXPECT_EQ(run.status, c.replaced ? kExitAllConverted : kExitSomeFailed) << c.name;
         EXPECT_EQ(ReadFile(folder / "a.pl"), c.replaced ? FormatScript("A") : "old") << c.name;
-        EXPECT_NE(run.err.find("ERROR: File already exists ! \n" + (folder / "a.pl")),
-                  std::string::npos)
+        // Asked, the question is one line; answered by --yes, it is a plain note.
+        const std::string shown =
+            c.options.empty()
+                ? "tagsmith-convert: ERROR: File already exists ! " + (folder / "a.pl")
+                : "tagsmith-convert: replacing " + (folder / "a.pl") + "\n";
+        EXPECT_NE(run.err.find(shown), std::string::npos) << c.name << "\n" << run.err;
+        if (!c.options.empty()) {
+            EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << c.name << "\n" << run.err;
+        }
+    }
+}
+
+// Each typed line answers one question, whatever its length.
+TEST(ConvertCommand, EachTypedLineIsOneAnswer) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        bool first_replaced;
+        bool second_replaced;
+    };
+    const Case cases[] = {
+        {"long_no_then_no", std::string(63, 'n') + "yes\nn\n", false, false},
+        {"long_no_then_yes", std::string(500, 'n') + "y\ny\n", false, true},
+        {"long_yes_then_eof", "y" + std::string(4000, 'e') + "s", true, false},
+        {"yes_then_long_no", "yes\n" + std::string(64, 'n') + "y\n", true, false},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        for (const char* name : {"a", "b"}) {
+            WriteFile(folder / (std::string(name) + ".html"), name);
+            WriteFile(folder / (std::string(name) + ".pl"), "old");
+        }
+        RunCommand({folder / "a.html", folder / "b.html"}, true, c.typed);
+        EXPECT_EQ(ReadFile(folder / "a.pl"), c.first_replaced ? FormatScript("a") : "old")
+            << c.name;
+        EXPECT_EQ(ReadFile(folder / "b.pl"), c.second_replaced ? FormatScript("b") : "old")
             << c.name;
     }
+}
+
+TEST(ConvertCommand, OtherTypeUnderYesIsAPlainNote) {
+    TempFolder folder;
+    WriteFile(folder / "notes.md", "N");
+    const CommandRun run = RunCommand({"--yes", folder / "notes.md"});
+    EXPECT_EQ(run.status, kExitAllConverted);
+    EXPECT_NE(run.err.find("tagsmith-convert: converting " + (folder / "notes.md") +
+                           " although its type is not recognised\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
+}
+
+// After the failure report, one line tells the system's reason and the file it concerns.
+TEST(ConvertCommand, FailureReportEndsWithTheReasonAndItsFile) {
+    TempFolder folder;
+    WriteFile(folder / "site.html", "S");
+    std::filesystem::create_directory(folder / "site.pl");
+    ASSERT_EQ(::symlink("/proc/self/mem", (folder / "mem.html").c_str()), 0);
+    const CommandRun run = RunCommand({"--yes", folder / "site.html", folder / "mem.html"});
+    EXPECT_EQ(run.status, kExitSomeFailed);
+    const std::string me = "tagsmith-convert: ";
+    EXPECT_NE(run.err.find(me + "Unable to Open File: " + (folder / "site.html") + "\n" + me +
+                           (folder / "site.pl") + ": Is a directory\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(me + "Unable to Open File: " + (folder / "mem.html") + "\n" + me +
+                           (folder / "mem.html") + ": Input/output error\n"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(ConvertCommand, OtherTypesAreConvertedOnlyWhenConfirmed) {
@@ -147,6 +217,59 @@ TEST(ConvertProgram, ExitStatusTellsWhetherEveryFileGotItsScript) {
               0);
     EXPECT_EQ(ReadFile(folder / "index.pl"), FormatScript("<p>\r\n"));
     EXPECT_EQ(WEXITSTATUS(std::system((program + " 2>/dev/null").c_str())), 2);
+}
+
+// How the program's standard streams are left before it starts.
+enum class Streams { ErrorsClosed, OutputAndErrorsClosed, AllClosed, ErrorsBrokenPipe };
+
+// Runs the program on `page` with its streams so; returns its wait status.
+int RunWithStreams(const std::string& page, Streams streams) {
+    const std::string program = TAGSMITH_CONVERT_PROGRAM;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int broken[2];
+        switch (streams) {
+            case Streams::AllClosed:
+                ::close(STDIN_FILENO);
+                [[fallthrough]];
+            case Streams::OutputAndErrorsClosed:
+                ::close(STDOUT_FILENO);
+                [[fallthrough]];
+            case Streams::ErrorsClosed:
+                ::close(STDERR_FILENO);
+                break;
+            case Streams::ErrorsBrokenPipe:  // nobody reads: the first line meets EPIPE
+                if (::pipe(broken) != 0 || ::dup2(broken[1], STDERR_FILENO) < 0) {
+                    ::_exit(125);
+                }
+                ::close(broken[0]);
+                break;
+        }
+        ::execl(program.c_str(), program.c_str(), "--yes", page.c_str(), nullptr);
+        ::_exit(126);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+// Whatever became of its standard streams, the program converts, writes nothing into
+// the files it opens and tells the outcome by its exit status.
+TEST(ConvertProgram, ConvertsWithClosedOrBrokenStandardStreams) {
+    const Streams cases[] = {Streams::ErrorsClosed, Streams::OutputAndErrorsClosed,
+                             Streams::AllClosed, Streams::ErrorsBrokenPipe};
+    for (const Streams streams : cases) {
+        TempFolder folder;
+        WriteFile(folder / "index.html", "<p>\r\n");
+        WriteFile(folder / "index.pl", "old");
+        const int status = RunWithStreams(folder / "index.html", streams);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << static_cast<int>(streams) << ": wait status " << status;
+        EXPECT_EQ(ReadFile(folder / "index.html"), "<p>\r\n") << static_cast<int>(streams);
+        EXPECT_EQ(ReadFile(folder / "index.pl"), FormatScript("<p>\r\n"))
+            << static_cast<int>(streams);
+        EXPECT_EQ(folder.Names().size(), 2u) << static_cast<int>(streams);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +88,11 @@ void ApplySetup(const ChildSetup& setup) {
             ::setrlimit(RLIMIT_NPROC, &one) != 0) {
             ChildFail("running as a lone user");
         }
+    }
+    if (setup.without_proc && (::unshare(CLONE_NEWNS) != 0 ||
+                               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                               ::umount2("/proc", MNT_DETACH) != 0)) {
+        ChildFail("unmounting /proc in a mount namespace of its own");
     }
     for (const auto& [name, value] : setup.environment) {
         ::setenv(name.c_str(), value.c_str(), 1);
@@ -170,6 +177,25 @@ std::string UnprivilegedSkipReason() {
         const ChildResult probe = RunInChild(setup, [](int) {});
         return probe.Exited(0) ? std::string()
                                : "cannot drop privileges to 'nobody' here: " + probe.errors;
+    }();
+    return reason;
+}
+
+std::string WithoutProcSkipReason() {
+    static const std::string reason = [] {
+        if (kSanitized) {
+            return std::string("the sanitizers' runtime reads /proc for itself");
+        }
+        ChildSetup setup;
+        setup.without_proc = true;
+        const ChildResult probe = RunInChild(setup, [](int) {
+            struct stat status {};
+            if (::stat("/proc/self", &status) == 0) {
+                ::_exit(1);
+            }
+        });
+        return probe.Exited(0) ? std::string()
+                               : "cannot unmount /proc in a mount namespace here: " + probe.errors;
     }();
     return reason;
 }

@@ -50,7 +50,11 @@ struct ChildSetup {
     std::optional<std::size_t> spare_address_space;  // RLIMIT_AS: this many more bytes
     bool lone_process = false;  // as LoneAccount(), held to its one process: no new thread
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child
+    bool without_proc = false;  // in a mount namespace of its own where /proc is not mounted
 };
+
+// Why a child cannot be run without /proc here, or empty when it can.
+std::string WithoutProcSkipReason();
 
 struct ChildResult {
     int exit_status = -1;  // when it exited

@@ -10,6 +10,7 @@
 #include "recording_front_end.h"
 #include "reference_script.h"
 #include "tagsmith/converter.h"
+#include "tagsmith/termination_signals.h"
 
 namespace tagsmith::reliability {
 
@@ -83,8 +84,6 @@ ReportTexts TextsOf(Report report, const std::string& path) {
                     "red"};
         case Report::NotFound:
             return {"ERROR: File Not Found: \r\n" + path, "File Not Found: " + path, "red"};
-        case Report::Killed:
-            break;
     }
     return {};
 }
@@ -94,6 +93,7 @@ ReportTexts TextsOf(Report report, const std::string& path) {
 EngineRun ConvertInChild(const std::string& path, const ChildSetup& setup) {
     EngineRun run;
     run.child = RunInChild(setup, [&path](int report) {
+        SetUpSignalsForConverting();  // as each program does before it converts
         ConversionState state;
         testing::RecordingFrontEnd front_end(state);
         front_end.default_answer = true;
@@ -112,9 +112,6 @@ EngineRun ConvertInChild(const std::string& path, const ChildSetup& setup) {
 }
 
 std::string CheckEngineReport(const EngineRun& run, Report report, const std::string& path) {
-    if (report == Report::Killed) {
-        return run.child.signal == SIGXFSZ ? "" : "the child was not killed by SIGXFSZ";
-    }
     if (!run.child.Exited(0)) {
         return "the child did not end normally: " + run.child.errors;
     }
@@ -138,24 +135,34 @@ std::string CheckEngineReport(const EngineRun& run, Report report, const std::st
 }
 
 std::string CheckConverterReport(const ChildResult& run, Report report, const std::string& path) {
-    if (report == Report::Killed) {
-        return run.signal == SIGXFSZ ? "" : "the converter was not killed by SIGXFSZ";
-    }
     const int status = report == Report::Created ? 0 : 1;
     if (!run.Exited(status)) {
         return "exit status " + std::to_string(run.exit_status) + ", signal " +
                std::to_string(run.signal) + ", errors:\n" + run.errors;
     }
-    ReportTexts texts = TextsOf(report, path);
+    const ReportTexts texts = TextsOf(report, path);
     std::string problems;
-    // The console writes a CR LF inside a message as a plain line break.
-    if (const auto crlf = texts.message.find("\r\n"); crlf != std::string::npos) {
-        texts.message.replace(crlf, 2, "\n");
+    // The console writes each message on one line after its name: a message's CR LF
+    // after a blank adds nothing.
+    const std::string prefix = "tagsmith-convert: ";
+    std::string message = texts.message;
+    if (const auto crlf = message.find(" \r\n"); crlf != std::string::npos) {
+        message.replace(crlf, 3, " ");
     }
-    if (!texts.message.empty() && run.errors.find(texts.message + "\n") == std::string::npos) {
-        problems += "no message \"" + texts.message + "\"\n";
+    if (!message.empty() && run.errors.find(prefix + message + "\n") == std::string::npos) {
+        problems += "no message \"" + message + "\"\n";
     }
-    if (!EndsWith(run.errors, texts.status + "\n")) {
+    // A failed write ends in one more line: the system's reason.
+    std::string last = run.errors;
+    if (report == Report::UnableToOpen) {
+        const auto reason = last.rfind('\n', last.size() - 2);
+        if (reason == std::string::npos || last.compare(reason + 1, prefix.size(), prefix) != 0) {
+            problems += "no reason after the report\n";
+        } else {
+            last.resize(reason + 1);
+        }
+    }
+    if (!EndsWith(last, prefix + texts.status + "\n")) {
         problems += "the last status is not \"" + texts.status + "\"\n";
     }
     if (report != Report::Created && run.errors.find("Created PERL File: ") != std::string::npos) {

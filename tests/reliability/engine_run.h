@@ -24,7 +24,6 @@ enum class Report {
     Created,       // "Created PERL File: " and the script
     UnableToOpen,  // "ERROR: Unable to Open File: " and the red status
     NotFound,      // "ERROR: File Not Found: " and the red status
-    Killed,        // the process died half-way: nobody is told, nothing is left
 };
 
 // Empty when the engine's events are the report for `path`; otherwise what is wrong.

@@ -20,6 +20,7 @@
 #include "child_process.h"
 #include "engine_blocks.h"
 #include "engine_run.h"
+#include "file_flags.h"
 #include "files.h"
 #include "snapshot.h"
 #include "temp_folder.h"
@@ -54,19 +55,20 @@ const std::string kOldScript = "# the script as it was\r\nprint \"old\\n\";\r\n"
 
 // What a case lays out in the sandbox and hands to the converter.
 struct Scene {
-    std::string argument;  // the path handed to the converter
-    std::string absent;    // a path that must still not exist afterwards
+    std::string argument;              // the path handed to the converter
+    std::string absent;                // a path that must still not exist afterwards
+    std::string skip = std::string();  // why the scene cannot be had here
 };
 
 // What the process that converts runs under.
 enum class Constraint {
     None,
-    Unprivileged,       // as a user whom permission bits bind
-    FileSizeLimit,      // writes past the limit come back short, then fail with EFBIG
-    KilledByFileSize,   // the same limit with SIGXFSZ at its default: the process ends
-    OneDescriptorLeft,  // the page opens; no other file can be opened
-    NoThreads,          // no thread can be started
-    NoMemory,           // hardly any memory can be had (the engine in a child only)
+    Unprivileged,             // as a user whom permission bits bind
+    FileSizeLimit,            // writes past the limit come back short, then fail with EFBIG
+    FileSizeSignalAtDefault,  // the same limit with SIGXFSZ at its default, as a shell leaves it
+    OneDescriptorLeft,        // the page opens; no other file can be opened
+    NoThreads,                // no thread can be started
+    NoMemory,                 // hardly any memory can be had (the engine in a child only)
 };
 
 struct FaultCase {
@@ -97,9 +99,9 @@ const FaultCase kFaultCases[] = {
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen, Constraint::FileSizeLimit},
-    {"write_killed_half_way",
-     [](const TempFolder& box) { return PageWithOldScript(box, LongPage(), 0640); }, Report::Killed,
-     Constraint::KilledByFileSize},
+    {"write_past_file_size_limit_signal_at_default",
+     [](const TempFolder& box) { return PageWithOldScript(box, LongPage(), 0640); },
+     Report::UnableToOpen, Constraint::FileSizeSignalAtDefault},
     {"page_unreadable",
      [](const TempFolder& box) {
          WriteFile(box / "index.html", kPage, 0200);
@@ -207,6 +209,28 @@ const FaultCase kFaultCases[] = {
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen, Constraint::Unprivileged},
+    {"folder_append_only_script_there",  // the script cannot be renamed over, nor a name removed
+     [](const TempFolder& box) {
+         Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
+         WriteFile(box / "site/index.html", kPage);
+         WriteFile(box / "site/index.pl", kOldScript);
+         return Scene{box / "site/index.html", "", SetFileFlag(box / "site", FileFlag::AppendOnly)};
+     },
+     Report::UnableToOpen},
+    {"script_immutable",
+     [](const TempFolder& box) {
+         WriteFile(box / "index.html", kPage);
+         WriteFile(box / "index.pl", kOldScript);
+         return Scene{box / "index.html", "", SetFileFlag(box / "index.pl", FileFlag::Immutable)};
+     },
+     Report::UnableToOpen},
+    {"script_append_only",
+     [](const TempFolder& box) {
+         WriteFile(box / "index.html", kPage);
+         WriteFile(box / "index.pl", kOldScript);
+         return Scene{box / "index.html", "", SetFileFlag(box / "index.pl", FileFlag::AppendOnly)};
+     },
+     Report::UnableToOpen},
     {"descriptors_exhausted",
      [](const TempFolder& box) { return PageWithOldScript(box, kPage, 0644); },
      Report::UnableToOpen, Constraint::OneDescriptorLeft},
@@ -314,7 +338,7 @@ std::string ApplyConstraint(Constraint constraint, const TempFolder& box, ChildS
             box.HandTo(UnprivilegedAccount()->uid, UnprivilegedAccount()->gid);
             break;
         case Constraint::FileSizeLimit:
-        case Constraint::KilledByFileSize:
+        case Constraint::FileSizeSignalAtDefault:
             setup.file_size_limit = kFileSizeLimit;
             setup.ignore_file_size_signal = constraint == Constraint::FileSizeLimit;
             break;
@@ -347,6 +371,10 @@ TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
     const auto& [fault, route] = GetParam();
     TempFolder box;
     const Scene scene = fault.lay_out(box);
+    if (!scene.skip.empty()) {
+        ClearFileFlags(box.Path());
+        GTEST_SKIP() << scene.skip;
+    }
     ChildSetup setup;
     if (const std::string reason = ApplyConstraint(fault.constraint, box, setup); !reason.empty()) {
         GTEST_SKIP() << reason;
@@ -367,6 +395,7 @@ TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
         struct stat status {};
         EXPECT_NE(::lstat(scene.absent.c_str(), &status), 0) << scene.absent << " was made";
     }
+    ClearFileFlags(box.Path());
 }
 
 // A page below the threshold is converted on the calling thread: it needs no other.

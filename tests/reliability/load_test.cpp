@@ -122,10 +122,20 @@ TEST(Load, TwentyRunsAtOnceOnTheSamePage) {
         for (int i = 0; i < kRunsAtOnce; ++i) {
             runs.push_back(StartProgram({ConverterProgram(), "--yes", box / "page.html"}));
         }
+        // Without a script at the check, no question is asked: the first run's script is
+        // left to it, and a run that finds it only when linking its own ends in the report.
+        int created = 0;
         for (const RunningProgram& run : runs) {
             const ChildResult result = FinishProgram(run);
-            EXPECT_TRUE(result.Exited(0)) << result.errors;
+            created += result.Exited(0) ? 1 : 0;
+            if (script_there || !result.Exited(1)) {
+                EXPECT_TRUE(result.Exited(0)) << result.errors;
+            } else {
+                EXPECT_EQ(CheckConverterReport(result, Report::UnableToOpen, box / "page.html"),
+                          "");
+            }
         }
+        EXPECT_GE(created, 1);
         EXPECT_EQ(ReadFile(box / "page.pl"), testing::ReferenceScript(page));
         const Snapshot folder = TakeSnapshot(box.Path());
         EXPECT_EQ(folder.size(), 2u) << DescribeDifference({}, folder);

@@ -5,6 +5,7 @@
 #include "tagsmith/conversion_outcome.h"
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/front_end.h"
+#include "tagsmith/write_result.h"
 
 namespace tagsmith {
 
@@ -24,7 +25,7 @@ public:
 private:
     ConversionOutcome StartJob(const std::string& path);
     ConversionOutcome ReportNotFound();
-    ConversionOutcome ReportWriteFailure();
+    ConversionOutcome ReportWriteFailure(const WriteResult& result);
 
     ConversionState& state_;
     FrontEnd& ui_;

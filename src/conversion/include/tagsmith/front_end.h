@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tagsmith/status_color.h"
+#include "tagsmith/write_result.h"
 
 namespace tagsmith {
 
@@ -40,6 +41,14 @@ public:
     virtual void SetConfirmCaption(const std::string& caption) = 0;
 
     virtual bool DialogShowing() const = 0;
+
+    // Follows the failure report of a script that could not be written: the system's
+    // reason and the file (page or script path) it concerns. The window shows only the
+    // report; a console adds this line.
+    virtual void TellFailureReason(const std::string& file, const WriteResult& result) {
+        static_cast<void>(file);
+        static_cast<void>(result);
+    }
 };
 
 }  // namespace tagsmith

@@ -9,6 +9,7 @@ enum class WriteError {
     PageUnreadable,     // the page cannot be opened
     PageNotRegular,     // the page is no regular file
     PageRead,           // reading the page failed
+    PageChanged,        // the page changed while it was read
     ScriptUnresolved,   // the script path cannot be followed (a dangling link…)
     ScriptNotRegular,   // a folder or device stands at the script path
     ScriptIsPage,       // the script path names the page itself
@@ -17,8 +18,21 @@ enum class WriteError {
     ScriptWrite,        // writing the new script failed
     ScriptFlush,        // flushing it to disk failed
     ScriptReplace,      // putting it in place failed
+    ScriptAppeared,     // a script appeared that was not there when asked
     NoResources,        // the system gave no thread or memory to write with
 };
+
+// What may become of a script that is at the script path when it is written.
+enum class ExistingScript {
+    MayBeReplaced,  // the user agreed to replace it (or there is none)
+    MustNotExist,   // none was there when the user would have been asked
+};
+
+// Whether the failure concerns the page (or else the script and its folder).
+constexpr bool ConcernsPage(WriteError error) {
+    return error == WriteError::PageUnreadable || error == WriteError::PageNotRegular ||
+           error == WriteError::PageRead || error == WriteError::PageChanged;
+}
 
 struct WriteResult {
     WriteError error = WriteError::None;

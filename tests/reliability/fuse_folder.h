@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "temp_folder.h"
+
+namespace tagsmith::reliability {
+
+// A folder on a FUSE file system (bindfs mirroring a temporary folder), which has no
+// unnamed temporary files: the engine's named hidden file is used there. Unmounted at the
+// end of its life.
+class FuseFolder {
+public:
+    FuseFolder();
+    ~FuseFolder();
+    FuseFolder(const FuseFolder&) = delete;
+    FuseFolder& operator=(const FuseFolder&) = delete;
+
+    // Why it could not be mounted, or empty when it is.
+    const std::string& SkipReason() const { return skip_reason_; }
+
+    const std::string& Path() const { return mount_.Path(); }
+    std::string operator/(std::string_view name) const { return mount_ / name; }
+
+private:
+    testing::TempFolder backing_;
+    testing::TempFolder mount_;
+    std::string skip_reason_;
+    bool mounted_ = false;
+};
+
+}  // namespace tagsmith::reliability

@@ -1,0 +1,239 @@
+// Files that change under a conversion: a script that appears after the check, and a
+// page that is truncated, appended to, rewritten or replaced while it is read.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "engine_run.h"
+#include "files.h"
+#include "fuse_folder.h"
+#include "recording_front_end.h"
+#include "reference_script.h"
+#include "script_file.h"
+#include "snapshot.h"
+#include "tagsmith/converter.h"
+#include "temp_folder.h"
+
+namespace tagsmith::reliability {
+namespace {
+
+using testing::Must;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+const std::string kPage = "<html>\r\n<p>\"new\"</p>\r\n</html>\r\n";
+const std::string kTheirs = "# a script that someone else put here\r\n";
+
+// A front end that records like the tests' own, and does something once the engine has
+// checked the paths and begins to write.
+class ActingOnProcessing final : public FrontEnd {
+public:
+    ActingOnProcessing(ConversionState& state, std::function<void()> act)
+        : inner(state), act_(std::move(act)) {}
+
+    testing::RecordingFrontEnd inner;
+
+    std::string PathText() const override { return inner.PathText(); }
+    void SetPathText(const std::string& text) override { inner.SetPathText(text); }
+    void SelectAllPath() override { inner.SelectAllPath(); }
+    void FocusPath() override { inner.FocusPath(); }
+    void SetButtonEnabled(ViewButton button, bool enabled) override {
+        inner.SetButtonEnabled(button, enabled);
+    }
+    void Repaint() override { inner.Repaint(); }
+    void SetStatus(const std::string& text, StatusColor color) override {
+        inner.SetStatus(text, color);
+        if (text == "Processing...") {
+            act_();
+        }
+    }
+    void ShowMessage(const std::string& text) override { inner.ShowMessage(text); }
+    void AskConfirm(const std::string& text) override { inner.AskConfirm(text); }
+    void SetConfirmCaption(const std::string& caption) override {
+        inner.SetConfirmCaption(caption);
+    }
+    bool DialogShowing() const override { return inner.DialogShowing(); }
+
+private:
+    std::function<void()> act_;
+};
+
+// No script was there when the engine looked, so nobody was asked; one that appears
+// before the new one is linked in is someone else's and stays exactly as it is.
+TEST(Races, ScriptThatAppearsAfterTheCheckIsLeftAsItIs) {
+    for (const bool on_fuse : {false, true}) {
+        SCOPED_TRACE(on_fuse ? "no unnamed files (FUSE)" : "unnamed files");
+        TempFolder box;
+        FuseFolder fuse;
+        if (on_fuse && !fuse.SkipReason().empty()) {
+            std::printf("skipped on FUSE: %s\n", fuse.SkipReason().c_str());
+            continue;
+        }
+        const std::string folder = on_fuse ? fuse.Path() : box.Path();
+        const std::string page = folder + "/index.html";
+        const std::string script = folder + "/index.pl";
+        WriteFile(page, kPage);
+
+        ConversionState state;
+        ActingOnProcessing ui(state, [&script] { WriteFile(script, kTheirs); });
+        EXPECT_EQ(Converter(state, ui).RequestConversion(page), ConversionOutcome::WriteFailed);
+        EXPECT_EQ(ui.inner.events.back(), "red Unable to Open File: " + page);
+        EXPECT_EQ(ReadFile(script), kTheirs);
+        EXPECT_EQ(ReadFile(page), kPage);
+        EXPECT_EQ(TakeSnapshot(folder).size(), 2u) << DescribeDifference({}, TakeSnapshot(folder));
+    }
+}
+
+// The same when it appears while the new script is written, just before it is linked in.
+TEST(Races, ScriptThatAppearsWhileWritingIsLeftAsItIs) {
+    for (const bool on_fuse : {false, true}) {
+        SCOPED_TRACE(on_fuse ? "no unnamed files (FUSE)" : "unnamed files");
+        TempFolder box;
+        FuseFolder fuse;
+        if (on_fuse && !fuse.SkipReason().empty()) {
+            std::printf("skipped on FUSE: %s\n", fuse.SkipReason().c_str());
+            continue;
+        }
+        const std::string folder = on_fuse ? fuse.Path() : box.Path();
+        const std::string script = folder + "/index.pl";
+        WriteFile(folder + "/index.html", kPage);
+        struct stat page {};
+        Must(::stat((folder + "/index.html").c_str(), &page), "stat");
+
+        {
+            ScriptFile file;
+            ASSERT_TRUE(file.Begin(script, page, false, ExistingScript::MustNotExist).Ok());
+            const std::string bytes = "print \"new\";\r\n";
+            const std::span<char> block = file.Exchange({}, 0);
+            std::copy(bytes.begin(), bytes.end(), block.begin());
+            file.Exchange(block, bytes.size());
+            WriteFile(script, kTheirs);
+            EXPECT_EQ(file.Commit().error, WriteError::ScriptAppeared);
+        }
+        EXPECT_EQ(ReadFile(script), kTheirs);
+        EXPECT_EQ(TakeSnapshot(folder).size(), 2u) << DescribeDifference({}, TakeSnapshot(folder));
+    }
+}
+
+// A page far longer than the reader's blocks, so that it is still being read when it
+// is changed.
+std::string LongPage() {
+    std::string page;
+    while (page.size() < 32 * 1024 * 1024) {
+        page += "<p class=\"row\">" + std::to_string(page.size()) + " of the page</p>\r\n";
+    }
+    return page;
+}
+
+struct PageChange {
+    const char* name;
+    std::function<void(const std::string& page)> change;
+    bool read_whole;  // the open file is still read whole: the conversion succeeds
+};
+
+const PageChange kPageChanges[] = {
+    {"truncated",
+     [](const std::string& page) { Must(::truncate(page.c_str(), 1024 * 1024), "truncate"); },
+     false},
+    {"appended_to",
+     [](const std::string& page) {
+         const int fd = ::open(page.c_str(), O_WRONLY | O_APPEND);
+         Must(fd < 0 ? -1 : 0, "open");
+         Must(::write(fd, "<p>more</p>\r\n", 13) == 13 ? 0 : -1, "write");
+         ::close(fd);
+     },
+     false},
+    {"rewritten_in_place",  // the same size, other bytes
+     [](const std::string& page) {
+         const int fd = ::open(page.c_str(), O_WRONLY);
+         Must(fd < 0 ? -1 : 0, "open");
+         Must(::pwrite(fd, "<P>", 3, 0) == 3 ? 0 : -1, "pwrite");
+         ::close(fd);
+     },
+     false},
+    {"replaced_by_rename",  // as editors save: the file that was opened is read whole
+     [](const std::string& page) {
+         WriteFile(page + ".new", "<p>the next version</p>\r\n");
+         Must(::rename((page + ".new").c_str(), page.c_str()), "rename");
+     },
+     true},
+};
+
+// Reads the program's standard error until `text` has come, and returns what came.
+std::string ReadErrorsUntil(const RunningProgram& program, const std::string& text) {
+    std::string errors;
+    char block[4096];
+    while (errors.find(text) == std::string::npos) {
+        const ssize_t got = ::read(program.errors, block, sizeof block);
+        if (got <= 0) {
+            break;
+        }
+        errors.append(block, static_cast<std::size_t>(got));
+    }
+    return errors;
+}
+
+// Waits until the program has its new script open in `folder`: by then it has opened the
+// page and taken its status, and reads it.
+bool WaitForScriptOpen(pid_t pid, const std::string& folder, const std::string& page) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (int attempt = 0; attempt < 50000; ++attempt) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+            const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+            if (!error && target.rfind(folder + "/", 0) == 0 && target != page) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+}
+
+TEST(Races, PageThatChangesWhileReadFailsAndKeepsTheOldScript) {
+    const std::string long_page = LongPage();
+    for (const PageChange& change : kPageChanges) {
+        SCOPED_TRACE(change.name);
+        TempFolder box;
+        const std::string page = box / "index.html";
+        const std::string script = box / "index.pl";
+        WriteFile(page, long_page);
+        WriteFile(script, kTheirs);
+
+        const RunningProgram program = StartProgram({ConverterProgram(), "--yes", page});
+        std::string errors = ReadErrorsUntil(program, "Processing...");
+        EXPECT_TRUE(WaitForScriptOpen(program.pid, box.Path(), page));
+        change.change(page);
+        ChildResult run = FinishProgram(program);
+        run.errors = errors + run.errors;
+
+        if (change.read_whole) {
+            EXPECT_EQ(CheckConverterReport(run, Report::Created, script), "");
+            EXPECT_TRUE(ReadFile(script) == testing::ReferenceScript(long_page));
+        } else {
+            EXPECT_EQ(CheckConverterReport(run, Report::UnableToOpen, page), "");
+            EXPECT_NE(run.errors.find(page + ": changed while it was read\n"), std::string::npos)
+                << run.errors;
+            EXPECT_EQ(ReadFile(script), kTheirs);
+        }
+        EXPECT_EQ(TakeSnapshot(box.Path()).size(), 2u)
+            << DescribeDifference({}, TakeSnapshot(box.Path()));
+    }
+}
+
+}  // namespace
+}  // namespace tagsmith::reliability

@@ -1,0 +1,370 @@
+// Termination signals during a conversion, sent for real: at random moments to a program
+// converting a long page, and at exact system calls through strace's fault injection.
+// Whatever a catchable signal interrupts, the process ends by that signal, the old script
+// is whole or replaced whole, and no hidden file stays, on file systems with unnamed
+// temporary files and on one without (FUSE).
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "files.h"
+#include "fuse_folder.h"
+#include "reference_script.h"
+#include "snapshot.h"
+#include "temp_folder.h"
+
+namespace tagsmith::reliability {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+const std::string kOldScript = "# the script as it was\r\nprint \"old\\n\";\r\n";
+
+std::string LongPage() {
+    std::string page;
+    while (page.size() < 16 * 1024 * 1024) {
+        page += "<p class=\"row\">" + std::to_string(page.size()) + " of the page</p>\r\n";
+    }
+    return page;
+}
+
+const std::string& Page() {
+    static const std::string page = LongPage();
+    return page;
+}
+
+const std::string& NewScript() {
+    static const std::string script = testing::ReferenceScript(Page());
+    return script;
+}
+
+// Where the page and its script are: a folder of the system's temporary folder, one in
+// /dev/shm (tmpfs) or one on FUSE, without unnamed files.
+enum class Place { Temporary, Tmpfs, Fuse };
+
+const char* NameOf(Place place) {
+    switch (place) {
+        case Place::Temporary:
+            return "temporary folder";
+        case Place::Tmpfs:
+            return "tmpfs";
+        case Place::Fuse:
+            return "FUSE";
+    }
+    return "?";
+}
+
+// A folder at the place, removed at the end; Path() is empty with SkipReason() set when
+// the place cannot be had here.
+class PlaceFolder {
+public:
+    explicit PlaceFolder(Place place) {
+        switch (place) {
+            case Place::Temporary:
+                temporary_ = std::make_unique<TempFolder>();
+                path_ = temporary_->Path();
+                break;
+            case Place::Tmpfs: {
+                struct statfs status {};
+                std::string pattern = "/dev/shm/tagsmith-XXXXXX";
+                if (::statfs("/dev/shm", &status) != 0 || status.f_type != 0x01021994 ||
+                    ::mkdtemp(pattern.data()) == nullptr) {
+                    skip_reason_ = "no tmpfs at /dev/shm";
+                    break;
+                }
+                path_ = shm_ = pattern;
+                break;
+            }
+            case Place::Fuse:
+                fuse_ = std::make_unique<FuseFolder>();
+                skip_reason_ = fuse_->SkipReason();
+                if (skip_reason_.empty()) {
+                    path_ = fuse_->Path();
+                }
+                break;
+        }
+    }
+    ~PlaceFolder() {
+        if (!shm_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(shm_, ignored);
+        }
+    }
+    PlaceFolder(const PlaceFolder&) = delete;
+    PlaceFolder& operator=(const PlaceFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    const std::string& SkipReason() const { return skip_reason_; }
+
+private:
+    std::unique_ptr<TempFolder> temporary_;
+    std::unique_ptr<FuseFolder> fuse_;
+    std::string shm_;
+    std::string path_;
+    std::string skip_reason_;
+};
+
+// Empty when the folder holds the page and a script that is the old one or the new one
+// whole, and nothing else; otherwise what is wrong.
+std::string CheckFolder(const std::string& folder, bool had_script) {
+    std::string problems;
+    const Snapshot entries = TakeSnapshot(folder);
+    for (const auto& [name, entry] : entries) {
+        if (name != "index.html" && name != "index.pl") {
+            problems +=
+                "left behind: " + name + " (" + std::to_string(entry.content.size()) + " bytes)\n";
+        }
+    }
+    if (ReadFile(folder + "/index.html") != Page()) {
+        problems += "the page changed\n";
+    }
+    const auto script = entries.find("index.pl");
+    if (script == entries.end()) {
+        if (had_script) {
+            problems += "the old script is gone\n";
+        }
+    } else if (script->second.content != NewScript() &&
+               !(had_script && script->second.content == kOldScript)) {
+        problems += "the script is neither the old one nor the new one whole (" +
+                    std::to_string(script->second.content.size()) + " bytes)\n";
+    }
+    return problems;
+}
+
+void LayOut(const std::string& folder, bool with_script) {
+    WriteFile(folder + "/index.html", Page());
+    std::remove((folder + "/index.pl").c_str());
+    if (with_script) {
+        WriteFile(folder + "/index.pl", kOldScript);
+    }
+}
+
+// Empty when the run ended as a signal `signal_number` sent to it lets it end: by that
+// signal, or with success when it came too late.
+std::string CheckEnding(const ChildResult& run, int signal_number) {
+    if (run.signal == signal_number || run.Exited(0)) {
+        return {};
+    }
+    return "ended with status " + std::to_string(run.exit_status) + ", signal " +
+           std::to_string(run.signal) + ":\n" + run.errors;
+}
+
+class SignalsAt : public ::testing::TestWithParam<Place> {};
+
+TEST_P(SignalsAt, RandomMomentsLeaveNothingBehind) {
+    PlaceFolder folder(GetParam());
+    if (!folder.SkipReason().empty()) {
+        GTEST_SKIP() << folder.SkipReason();
+    }
+    // One run unharmed, to learn how long a conversion takes here.
+    LayOut(folder.Path(), true);
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult whole =
+        RunProgram({ConverterProgram(), "--yes", folder.Path() + "/index.html"});
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(whole.Exited(0)) << whole.errors;
+    ASSERT_EQ(ReadFile(folder.Path() + "/index.pl"), NewScript());
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(took * 3 / 2);
+    std::uniform_int_distribution<long> delay(0, longest.count());
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    constexpr int kRuns = 24;
+    int interrupted = 0;
+    for (int run_index = 0; run_index < kRuns; ++run_index) {
+        const int signal_number = signals[run_index % 3];
+        const bool with_script = run_index % 2 == 0;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", run " + std::to_string(run_index) + ", " +
+                     strsignal(signal_number) + (with_script ? ", script there" : ""));
+        LayOut(folder.Path(), with_script);
+        const RunningProgram program =
+            StartProgram({ConverterProgram(), "--yes", folder.Path() + "/index.html"});
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(program.pid, signal_number);
+        const ChildResult run = FinishProgram(program);
+        interrupted += run.signal == signal_number ? 1 : 0;
+        EXPECT_EQ(CheckEnding(run, signal_number), "");
+        EXPECT_EQ(CheckFolder(folder.Path(), with_script), "");
+    }
+    std::printf(
+        "%s: %d of %d runs ended by the signal (a conversion takes %ld ms here)\n",
+        NameOf(GetParam()), interrupted, kRuns,
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    RecordProperty("interrupted_runs", std::to_string(interrupted));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SignalsAt,
+                         ::testing::Values(Place::Temporary, Place::Tmpfs, Place::Fuse),
+                         [](const ::testing::TestParamInfo<Place>& place) {
+                             switch (place.param) {
+                                 case Place::Temporary:
+                                     return "temporary_folder";
+                                 case Place::Tmpfs:
+                                     return "tmpfs";
+                                 case Place::Fuse:
+                                     return "fuse";
+                             }
+                             return "unknown";
+                         });
+
+// Why strace cannot inject faults here, or empty when it can.
+std::string StraceSkipReason() {
+    static const std::string reason = [] {
+        if (std::system("strace -qq -o /dev/null -e trace=none true >/dev/null 2>&1") != 0) {
+            return std::string(
+                "strace is missing or may not trace here "
+                "(scripts/install-dependencies installs it)");
+        }
+        return std::string();
+    }();
+    return reason;
+}
+
+// One signal sent at an exact system call of a conversion.
+struct ExactPoint {
+    const char* name;
+    Place place;
+    const char* calls;  // strace's syscall set; the signal comes as the first is entered
+    const char* signal_name;
+    int signal_number;
+    bool with_script;
+    bool replaced;  // the new script is in place when the process ends
+};
+
+const ExactPoint kExactPoints[] = {
+    // With unnamed files, an existing script is replaced by a link under a hidden name
+    // and a rename: a signal at the link waits for the rename.
+    {"link_under_hidden_name_sigterm", Place::Temporary, "linkat", "SIGTERM", SIGTERM, true, true},
+    {"link_under_hidden_name_sigint", Place::Temporary, "linkat", "SIGINT", SIGINT, true, true},
+    {"link_under_hidden_name_sighup", Place::Temporary, "linkat", "SIGHUP", SIGHUP, true, true},
+    {"link_under_hidden_name_tmpfs", Place::Tmpfs, "linkat", "SIGTERM", SIGTERM, true, true},
+    {"link_as_new_script", Place::Temporary, "linkat", "SIGTERM", SIGTERM, false, true},
+    // Without them, the hidden file is named from the start.
+    {"hidden_file_flushed_sigterm", Place::Fuse, "fdatasync", "SIGTERM", SIGTERM, true, false},
+    {"hidden_file_flushed_sighup", Place::Fuse, "fdatasync", "SIGHUP", SIGHUP, false, false},
+    {"hidden_file_written", Place::Fuse, "write", "SIGINT", SIGINT, true, false},
+    {"hidden_file_renamed_over_script", Place::Fuse, "rename,renameat,renameat2", "SIGTERM",
+     SIGTERM, true, true},
+    {"hidden_file_renamed_to_new_script", Place::Fuse, "rename,renameat,renameat2", "SIGTERM",
+     SIGTERM, false, true},
+};
+
+void PrintTo(const ExactPoint& point, std::ostream* out) {
+    *out << point.name;
+}
+
+class SignalAtExactPoint : public ::testing::TestWithParam<ExactPoint> {};
+
+TEST_P(SignalAtExactPoint, EndsByTheSignalAndLeavesNothingBehind) {
+    const ExactPoint& point = GetParam();
+    if (const std::string reason = StraceSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    PlaceFolder folder(point.place);
+    if (!folder.SkipReason().empty()) {
+        GTEST_SKIP() << folder.SkipReason();
+    }
+    LayOut(folder.Path(), point.with_script);
+    // The page is opened, read and the script written by the converter only: the first
+    // write of the process is its first status line, and the hidden file's comes later.
+    const std::string when = std::string(point.calls) == "write" ? ":when=5" : "";
+    const ChildResult run = RunProgram(
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+         std::string("-e") + "trace=" + point.calls,
+         std::string("-e") + "inject=" + point.calls + ":signal=" + point.signal_name + when, "--",
+         ConverterProgram(), "--yes", folder.Path() + "/index.html"});
+    EXPECT_EQ(run.signal, point.signal_number) << "status " << run.exit_status << "\n"
+                                               << run.errors;
+    EXPECT_EQ(CheckFolder(folder.Path(), point.with_script), "");
+    const std::string script = ReadFile(folder.Path() + "/index.pl");
+    if (point.replaced) {
+        EXPECT_TRUE(script == NewScript()) << "the new script is not in place";
+    } else {
+        EXPECT_EQ(script, point.with_script ? kOldScript : "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, SignalAtExactPoint, ::testing::ValuesIn(kExactPoints),
+                         [](const ::testing::TestParamInfo<ExactPoint>& point) {
+                             return std::string(point.param.name);
+                         });
+
+#ifdef TAGSMITH_WINDOW_PATH
+// The window converts the page named on its command line as it starts; a signal during
+// that conversion may end the window, but leaves no stray file either.
+struct WindowPoint {
+    const char* name;
+    Place place;
+    const char* calls;
+    const char* signal_name;
+    int signal_number;
+};
+
+const WindowPoint kWindowPoints[] = {
+    {"hidden_file_flushed", Place::Fuse, "fdatasync", "SIGTERM", SIGTERM},
+    {"hidden_file_renamed", Place::Fuse, "rename,renameat,renameat2,linkat", "SIGHUP", SIGHUP},
+    {"unnamed_file_linked", Place::Temporary, "linkat", "SIGINT", SIGINT},
+};
+
+void PrintTo(const WindowPoint& point, std::ostream* out) {
+    *out << point.name;
+}
+
+class WindowSignal : public ::testing::TestWithParam<WindowPoint> {};
+
+TEST_P(WindowSignal, DuringAConversionLeavesNothingBehind) {
+    const WindowPoint& point = GetParam();
+    if (const std::string reason = StraceSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    PlaceFolder folder(point.place);
+    if (!folder.SkipReason().empty()) {
+        GTEST_SKIP() << folder.SkipReason();
+    }
+    TempFolder home;
+    LayOut(folder.Path(), false);  // no script: no question holds the conversion up
+    ChildSetup setup;
+    setup.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                         {"HOME", home.Path()},
+                         {"XDG_CONFIG_HOME", home.Path()},
+                         {"XDG_CACHE_HOME", home.Path()},
+                         {"XDG_RUNTIME_DIR", home.Path()}};
+    const ChildResult run = RunProgram(
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+         std::string("-e") + "trace=" + point.calls,
+         std::string("-e") + "inject=" + point.calls + ":signal=" + point.signal_name + ":when=1",
+         "--", TAGSMITH_WINDOW_PATH, folder.Path() + "/index.html"},
+        setup);
+    EXPECT_EQ(run.signal, point.signal_number) << "status " << run.exit_status << "\n"
+                                               << run.errors;
+    EXPECT_EQ(CheckFolder(folder.Path(), false), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, WindowSignal, ::testing::ValuesIn(kWindowPoints),
+                         [](const ::testing::TestParamInfo<WindowPoint>& point) {
+                             return std::string(point.param.name);
+                         });
+#endif
+
+}  // namespace
+}  // namespace tagsmith::reliability
