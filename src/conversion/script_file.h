@@ -9,8 +9,8 @@
 #include "background_writer.h"
 #include "byte_sink.h"
 #include "scratch_name.h"
-#include "tagsmith/write_result.h"
 #include "tagsmith/unique_fd.h"
+#include "tagsmith/write_result.h"
 
 namespace tagsmith {
 
