@@ -9,6 +9,7 @@
 #include "background_writer.h"
 #include "byte_sink.h"
 #include "scratch_name.h"
+#include "existing_script.h"
 #include "tagsmith/write_result.h"
 #include "unique_fd.h"
 
