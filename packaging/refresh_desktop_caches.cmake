@@ -1,12 +1,15 @@
-# Runs at the end of the install so that menus and "Open With" see the new entry and
-# icon at once. Never fails the install: a missing tool only earns a hint.
-set(share "${CMAKE_INSTALL_PREFIX}/${TAGSMITH_INSTALL_DATADIR}")
-if(IS_ABSOLUTE "${TAGSMITH_INSTALL_DATADIR}")
-    set(share "${TAGSMITH_INSTALL_DATADIR}")
+# Runs at the end of the install and of the uninstall so that menus and "Open With" see
+# the entry and icon come or go at once. Never fails: a missing tool only earns a hint,
+# the command to run by hand. `share` may be set by the caller; else the install's.
+if(NOT DEFINED share)
+    set(share "${CMAKE_INSTALL_PREFIX}/${TAGSMITH_INSTALL_DATADIR}")
+    if(IS_ABSOLUTE "${TAGSMITH_INSTALL_DATADIR}")
+        set(share "${TAGSMITH_INSTALL_DATADIR}")
+    endif()
 endif()
 
 function(refresh_cache program folder)
-    set(hint "${program} ${folder}")
+    string(JOIN " " hint ${program} ${ARGN} "${folder}")
     if(NOT "$ENV{DESTDIR}" STREQUAL "")
         # A staged install: the caches belong to the machine that gets the files.
         message(STATUS "Staged install; on the target run: ${hint}")
@@ -20,7 +23,7 @@ function(refresh_cache program folder)
         message(STATUS "${program} not found; to refresh the desktop's lists run: ${hint}")
         return()
     endif()
-    execute_process(COMMAND ${tool} ${ARGN} "${folder}" RESULT_VARIABLE result
+    execute_process(COMMAND ${tool} -q ${ARGN} "${folder}" RESULT_VARIABLE result
                     OUTPUT_QUIET ERROR_QUIET)
     if(result EQUAL 0)
         message(STATUS "Refreshed: ${folder}")
@@ -29,5 +32,6 @@ function(refresh_cache program folder)
     endif()
 endfunction()
 
-refresh_cache(update-desktop-database "${share}/applications" -q)
-refresh_cache(gtk-update-icon-cache "${share}/icons/hicolor" -q -t -f)
+refresh_cache(update-desktop-database "${share}/applications")
+# -t: the hicolor folder of a prefix of one's own holds no index.theme.
+refresh_cache(gtk-update-icon-cache "${share}/icons/hicolor" -t -f)

@@ -1,6 +1,6 @@
 #include "tagsmith/converter.h"
 
-#include "paths.h"
+#include "tagsmith/paths.h"
 #include "tagsmith/messages.h"
 #include "write_script.h"
 

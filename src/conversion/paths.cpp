@@ -1,4 +1,4 @@
-#include "paths.h"
+#include "tagsmith/paths.h"
 
 #include <sys/stat.h>
 

@@ -14,7 +14,7 @@
 
 #include "engine_blocks.h"
 #include "file_io.h"
-#include "paths.h"
+#include "tagsmith/paths.h"
 #include "tagsmith/termination_signals.h"
 
 namespace tagsmith {

@@ -11,7 +11,7 @@
 #include "scratch_name.h"
 #include "existing_script.h"
 #include "tagsmith/write_result.h"
-#include "unique_fd.h"
+#include "tagsmith/unique_fd.h"
 
 namespace tagsmith {
 

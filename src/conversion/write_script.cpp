@@ -12,7 +12,7 @@
 #include "file_io.h"
 #include "script_file.h"
 #include "script_formatter.h"
-#include "unique_fd.h"
+#include "tagsmith/unique_fd.h"
 
 namespace tagsmith {
 

@@ -74,8 +74,10 @@ void ConsoleFrontEnd::WriteLine(std::string_view text) {
     std::fflush(output_);
 }
 
-void ConsoleFrontEnd::SetStatus(const std::string& text, StatusColor) {
-    WriteLine(text);
+void ConsoleFrontEnd::SetStatus(const std::string& text, StatusColor color) {
+    if (report_ == ConsoleReport::Everything || color == StatusColor::Red) {
+        WriteLine(text);
+    }
 }
 
 void ConsoleFrontEnd::ShowMessage(const std::string& text) {
@@ -85,7 +87,9 @@ void ConsoleFrontEnd::ShowMessage(const std::string& text) {
 void ConsoleFrontEnd::AskConfirm(const std::string& text) {
     switch (answers_) {
         case ConsoleAnswers::Yes:
-            WriteLine(NoteForYes(text));
+            if (report_ == ConsoleReport::Everything) {
+                WriteLine(NoteForYes(text));
+            }
             state_.DialogAnswer = ConversionState::kConfirmed;
             return;
         case ConsoleAnswers::Ask: {

@@ -16,14 +16,20 @@ enum class ConsoleAnswers {
     No,   // declined: there is nobody to ask
 };
 
+// What the console reports of a conversion.
+enum class ConsoleReport {
+    Everything,    // every status, message and question, one line each
+    FailuresOnly,  // only what went wrong: a watch regenerates again and again
+};
+
 // The engine's front end on a terminal: the path box is a string, there are no buttons,
 // and every status, message and note is one line on standard error, after the program's
 // name.
 class ConsoleFrontEnd final : public FrontEnd {
 public:
     ConsoleFrontEnd(ConversionState& state, ConsoleAnswers answers, std::FILE* input,
-                    std::FILE* output)
-        : state_(state), answers_(answers), input_(input), output_(output) {}
+                    std::FILE* output, ConsoleReport report = ConsoleReport::Everything)
+        : state_(state), answers_(answers), report_(report), input_(input), output_(output) {}
 
     std::string PathText() const override { return path_; }
     void SetPathText(const std::string& text) override { path_ = text; }
@@ -46,6 +52,7 @@ private:
 
     ConversionState& state_;
     ConsoleAnswers answers_;
+    ConsoleReport report_;
     std::FILE* input_;
     std::FILE* output_;
     std::string path_;

@@ -1,8 +1,12 @@
 #include "convert_command.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "console_front_end.h"
 #include "product_identity.h"
 #include "tagsmith/converter.h"
+#include "watch_command.h"
 
 namespace tagsmith {
 
@@ -10,10 +14,13 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tagsmith-convert [--yes] FILE...\n"
+    "       tagsmith-convert --watch FILE...\n"
     "Writes the Perl CGI script of each HTML page beside it.\n"
     "\n"
     "  --yes      answer every question with yes (replace existing scripts,\n"
     "             convert files of other types)\n"
+    "  --watch    convert each FILE, then again each time it is saved, replacing\n"
+    "             its script without asking, until interrupted (Ctrl-C)\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "  --         end of options: every later argument is a FILE\n"
@@ -25,6 +32,7 @@ struct Options {
     bool yes = false;
     bool help = false;
     bool version = false;
+    bool watch = false;
     std::vector<std::string> files;
     std::string unknown;  // the first option that is not ours
 };
@@ -43,6 +51,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
+        } else if (argument == "--watch") {
+            options.watch = true;
         } else if (options.unknown.empty()) {
             options.unknown = argument;
         }
@@ -78,6 +88,15 @@ int RunConvertCommand(const std::vector<std::string>& arguments, bool input_is_t
     if (options.files.empty()) {
         std::fputs(kUsage, errors);
         return kExitUsage;
+    }
+
+    if (options.watch) {
+        const auto watch = MakeSystemFolderWatch();
+        if (!watch) {
+            std::fprintf(errors, "tagsmith-convert: cannot watch: %s\n", std::strerror(errno));
+            return kExitSomeFailed;
+        }
+        return RunWatch(options.files, *watch, errors);
     }
 
     ConversionState state;

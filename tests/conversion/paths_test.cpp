@@ -4,7 +4,7 @@
 #include <string>
 
 #include "escape_quotes.h"
-#include "paths.h"
+#include "tagsmith/paths.h"
 
 namespace tagsmith {
 namespace {

@@ -1,7 +1,8 @@
 # Installs the build for real into a fresh temporary folder and checks what lands:
-#   cmake -DBUILD_DIR=... -DMODE=prefix|destdir -DPROGRAMS=a|b -DICON_SIZES=16|32
+#   cmake -DBUILD_DIR=... -DMODE=prefix|destdir|uninstall -DPROGRAMS=a|b -DICON_SIZES=16|32
 #         -DDESKTOP_FILE=... -DBINDIR=bin -DDATADIR=share -P install-test.cmake
-# "prefix" installs as a user does (caches refreshed); "destdir" stages as a package does.
+# "prefix" installs as a user does (caches refreshed); "destdir" stages as a package does;
+# "uninstall" installs as a user does, then removes it with the uninstall target.
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" programs "${PROGRAMS}")
 string(REPLACE "|" ";" icon_sizes "${ICON_SIZES}")
@@ -20,7 +21,7 @@ macro(check condition message)
     endif()
 endmacro()
 
-if(MODE STREQUAL "prefix")
+if(MODE MATCHES "prefix|uninstall")
     set(prefix "${root}/prefix")
     set(tree "${prefix}")
     set(environment)
@@ -57,7 +58,7 @@ foreach(size IN LISTS icon_sizes)
 endforeach()
 
 set(mime_cache "${tree}/${DATADIR}/applications/mimeinfo.cache")
-if(MODE STREQUAL "prefix")
+if(MODE MATCHES "prefix|uninstall")
     # What "Open With" reads: the entry listed for HTML pages, and found by GIO.
     file(STRINGS "${mime_cache}" html_line REGEX "^text/html=")
     check("html_line MATCHES \"${entry_name}\"" "mimeinfo.cache does not list ${entry_name}")
@@ -78,6 +79,27 @@ if(MODE STREQUAL "prefix")
 else()
     check("NOT EXISTS \"${mime_cache}\"" "a staged install wrote the target's mimeinfo.cache")
     check("output MATCHES \"update-desktop-database\"" "a staged install gave no hint: ${output}")
+    # The icon cache tool refuses a folder without index.theme unless given -t.
+    if(icon_sizes)
+        check("output MATCHES \"gtk-update-icon-cache -t -f [^\n]*/icons/hicolor\""
+              "the hint for the icon cache lacks -t: ${output}")
+    endif()
+endif()
+
+if(MODE STREQUAL "uninstall")
+    file(STRINGS "${BUILD_DIR}/install_manifest.txt" installed)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build "${BUILD_DIR}" --target uninstall
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    check("result EQUAL 0" "the uninstall target failed (${result}): ${output}")
+    foreach(file IN LISTS installed)
+        check("NOT EXISTS \"${file}\"" "the uninstall left ${file}")
+    endforeach()
+    # The caches are the desktop's, not ours: refreshed, they no longer name the entry.
+    file(STRINGS "${mime_cache}" html_line REGEX "^text/html=")
+    check("NOT html_line MATCHES \"${entry_name}\"" "mimeinfo.cache still lists ${entry_name}")
+    file(GLOB_RECURSE left_over LIST_DIRECTORIES false "${tree}/*")
+    list(FILTER left_over EXCLUDE REGEX "/(mimeinfo|icon-theme)\\.cache$")
+    check("left_over STREQUAL \"\"" "files the install did not list as its own: ${left_over}")
 endif()
 
 file(REMOVE_RECURSE "${root}")
