@@ -30,20 +30,77 @@ bool RunsInTerminal(const QString& app_id) {
     return entry && g_desktop_app_info_get_boolean(entry.get(), "Terminal");
 }
 
+// An application that can show the file: neither Tagsmith itself (which would convert the
+// file instead) nor a console program (which cannot start without a terminal window).
+bool CanShowFiles(const QString& app_id) {
+    return app_id != QLatin1String(product::kDesktopEntry) && !RunsInTerminal(app_id);
+}
+
+QString IdOf(GAppInfo* app) {
+    const char* id = app != nullptr ? g_app_info_get_id(app) : nullptr;
+    return id != nullptr ? QString::fromUtf8(id) : QString();
+}
+
+// The file's type as the desktop tells it from its name, or from its first bytes alone; no
+// bytes at all (rather than none read) leave the content out of the guess.
+QByteArray Guess(const char* name, const std::optional<QByteArray>& head) {
+    gboolean uncertain = FALSE;
+    const auto* data = head ? reinterpret_cast<const guchar*>(head->constData()) : nullptr;
+    char* type =
+        g_content_type_guess(name, data, head ? static_cast<gsize>(head->size()) : 0, &uncertain);
+    QByteArray result(type);
+    g_free(type);
+    return result;
+}
+
+QByteArray ContentTypeOf(const QString& path) {
+    return Guess(QFile::encodeName(path).constData(), std::nullopt);
+}
+
+// What a type sniffer reads from the start of a file to tell its type.
+constexpr qint64 kSniffBytes = 4096;
+
+QByteArray SniffedTypeOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? Guess(nullptr, file.read(kSniffBytes)) : QByteArray();
+}
+
+QString DefaultIdFor(const QByteArray& type) {
+    const GObjectPtr<GAppInfo> app(g_app_info_get_default_for_type(type.constData(), FALSE));
+    return IdOf(app.get());
+}
+
 }  // namespace
 
 std::optional<QString> DefaultAppFor(const QString& mime_type) {
-    const GObjectPtr<GAppInfo> app(
-        g_app_info_get_default_for_type(mime_type.toUtf8().constData(), FALSE));
-    const char* id = app ? g_app_info_get_id(app.get()) : nullptr;
-    if (id == nullptr) {
-        return std::nullopt;
-    }
-    const QString app_id = QString::fromUtf8(id);
-    if (app_id == QLatin1String(product::kDesktopEntry) || RunsInTerminal(app_id)) {
+    const QString app_id = DefaultIdFor(mime_type.toUtf8());
+    if (app_id.isEmpty() || !CanShowFiles(app_id)) {
         return std::nullopt;
     }
     return app_id;
+}
+
+std::optional<QString> OtherAppForFile(const QString& path) {
+    GList* apps = g_app_info_get_all_for_type(ContentTypeOf(path).constData());
+    std::optional<QString> found;
+    for (GList* app = apps; app != nullptr && !found; app = app->next) {
+        const QString app_id = IdOf(static_cast<GAppInfo*>(app->data));
+        if (!app_id.isEmpty() && CanShowFiles(app_id)) {
+            found = app_id;
+        }
+    }
+    g_list_free_full(apps, g_object_unref);
+    return found;
+}
+
+bool OpensWithTagsmith(const QString& path) {
+    // An opener may go by the name or by the content: a script holds HTML in its prints.
+    for (const QByteArray& type : {ContentTypeOf(path), SniffedTypeOf(path)}) {
+        if (!type.isEmpty() && DefaultIdFor(type) == QLatin1String(product::kDesktopEntry)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LaunchApp(const QString& app_id, const QString& path) {

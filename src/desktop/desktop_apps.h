@@ -11,6 +11,15 @@ namespace tagsmith {
 // Tagsmith itself (which would convert the file instead of showing it).
 std::optional<QString> DefaultAppFor(const QString& mime_type);
 
+// The first application the desktop registers for the type of the file at `path`, by its
+// default first, that is neither Tagsmith nor a console program; nothing when there is none.
+std::optional<QString> OtherAppForFile(const QString& path);
+
+// True when the desktop's default application for the type of the file at `path`, told
+// by its name or by its content, is Tagsmith, so that a general opener could start
+// Tagsmith on it.
+bool OpensWithTagsmith(const QString& path);
+
 // Starts the desktop application `app_id` on the local file `path`, detached; false
 // when the entry is missing or the start fails.
 bool LaunchApp(const QString& app_id, const QString& path);

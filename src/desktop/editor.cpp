@@ -6,13 +6,19 @@
 
 namespace tagsmith {
 
-Editor ChooseEditor(const QString& program_folder, const QString& mime_type) {
+Editor ChooseEditor(const QString& program_folder, const QString& path, const QString& mime_type) {
     const QString own_editor = program_folder + u'/' + QLatin1String(kOwnEditorName);
     if (QFileInfo(own_editor).isFile()) {
         return {Editor::Kind::ProgramFolder, own_editor};
     }
     if (const auto app = DefaultAppFor(mime_type)) {
         return {Editor::Kind::DesktopApp, *app};
+    }
+    if (const auto app = OtherAppForFile(path)) {
+        return {Editor::Kind::DesktopApp, *app};
+    }
+    if (OpensWithTagsmith(path)) {
+        return {Editor::Kind::Nothing, QString()};
     }
     return {Editor::Kind::Opener, QLatin1String(kOpenerProgram)};
 }
@@ -24,10 +30,13 @@ QString PathArgument(const QString& path) {
 bool StartEditor(const Editor& editor, const QString& path, ProcessLauncher& launcher) {
     // Neither "editpads" nor the opener is known to take "--", so the path is made
     // option-proof instead; a desktop application gets it absolute from GIO.
-    if (editor.kind == Editor::Kind::DesktopApp) {
-        return launcher.StartApp(editor.name, path);
+    if (editor.kind == Editor::Kind::Nothing) {
+        return false;
     }
-    return launcher.StartProgram(editor.name, {PathArgument(path)});
+    if (editor.kind == Editor::Kind::DesktopApp) {
+        return launcher.StartApp(editor.program_or_app_id, path);
+    }
+    return launcher.StartProgram(editor.program_or_app_id, {PathArgument(path)});
 }
 
 }  // namespace tagsmith

@@ -15,23 +15,27 @@ inline constexpr char kPlainTextType[] = "text/plain";
 
 // The editor that shows a page or a script, as found on this machine.
 struct Editor {
-    enum class Kind { ProgramFolder, DesktopApp, Opener };
+    // Nothing: no program on this machine can show the file but Tagsmith itself.
+    enum class Kind { ProgramFolder, DesktopApp, Opener, Nothing };
     Kind kind;
-    QString name;  // the program to run, or the desktop entry id for a DesktopApp
+    QString program_or_app_id;  // the program to run; for a DesktopApp, its desktop entry id
 
     bool operator==(const Editor&) const = default;
 };
 
-// "editpads" in `program_folder` when it is there, else the default application for
-// `mime_type`, else the desktop's opener. Looks anew on every call.
-Editor ChooseEditor(const QString& program_folder,
+// The editor for the file at `path`: "editpads" in `program_folder` when it is there, else
+// the default application for `mime_type`, else another application registered for the
+// file's own type, else the desktop's opener, unless that would start Tagsmith on the
+// file (Tagsmith handles pages), and then nothing. Tagsmith is never the choice. Looks
+// anew on every call.
+Editor ChooseEditor(const QString& program_folder, const QString& path,
                     const QString& mime_type = QLatin1String(kPlainTextType));
 
 // The path as one argument that no program can take for an option: a relative path
 // that begins with "-" gets "./" in front; every other path stays as it is.
 QString PathArgument(const QString& path);
 
-// Starts `editor` on the file at `path`, detached.
+// Starts `editor` on the file at `path`, detached; false when there is none.
 bool StartEditor(const Editor& editor, const QString& path, ProcessLauncher& launcher);
 
 }  // namespace tagsmith

@@ -13,7 +13,7 @@ namespace tagsmith {
 // One entry of the chooser's file-type box.
 struct ChooserFilter {
     const char* description;  // shown as it is, trailing blank included
-    const char* patterns;     // blank-separated, in Qt's filter syntax
+    const char* patterns;     // blank-separated, in Qt's filter syntax, matched in any case
 };
 
 // The page chooser's file types; the first is selected when the dialog opens.
@@ -21,6 +21,11 @@ inline constexpr ChooserFilter kPageFilters[] = {
     {"Internet Pulishing File ", "*.html *.htm *.shtml *.html-ssi"},
     {"All Files (*.*) ", "*"},
 };
+
+// The patterns with every letter written as a choice of its two cases ("*.htm" gives
+// "*.[hH][tT][mM]"): the desktop's own dialogs match patterns case-sensitively, and both
+// they and Qt's dialog read that form.
+QString AnyCasePatterns(const QString& patterns);
 
 // Everything the open-file dialog is told before it opens.
 struct ChooserSettings {
@@ -36,8 +41,8 @@ struct ChooserSettings {
 // call, so no earlier choice leaks into the next.
 ChooserSettings PageChooserSettings();
 
-// Shows the open-file dialog modally over `owner`; the chosen path, or nothing when the
-// user cancels.
+// Shows the open-file dialog modally over `owner`, the file types by their names alone; the chosen
+// path, or nothing when the user cancels.
 std::optional<QString> RunChooser(QWidget* owner, const ChooserSettings& settings);
 
 }  // namespace tagsmith

@@ -17,7 +17,7 @@ std::optional<QString> SystemDesktop::ChoosePage(QWidget* owner) {
 }
 
 void SystemDesktop::OpenInEditor(const QString& path) {
-    StartEditor(ChooseEditor(QCoreApplication::applicationDirPath()), path, *launcher_);
+    StartEditor(ChooseEditor(QCoreApplication::applicationDirPath(), path), path, *launcher_);
 }
 
 void SystemDesktop::OpenFolderOf(const QString& page_path) {

@@ -6,6 +6,33 @@
 
 namespace tagsmith {
 
+namespace {
+
+// A drop takes a copy, or a link where that is all the source offers; never a move, which
+// a source may carry out by deleting the user's page.
+std::optional<Qt::DropAction> SafeAction(Qt::DropActions offered) {
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (offered.testFlag(action)) {
+            return action;
+        }
+    }
+    return std::nullopt;
+}
+
+// Accepts the drag or drop as a safe action; false when it carries no file or offers none.
+bool AcceptSafely(QDropEvent* event) {
+    const std::optional<Qt::DropAction> action = SafeAction(event->possibleActions());
+    if (!action || !FirstDroppedFile(event->mimeData())) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(*action);
+    event->accept();
+    return true;
+}
+
+}  // namespace
+
 std::optional<QString> FirstDroppedFile(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls()) {
         return std::nullopt;
@@ -21,24 +48,14 @@ std::optional<QString> FirstDroppedFile(const QMimeData* data) {
 bool FileDropFilter::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDropEvent*>(event);
-            if (FirstDroppedFile(drag->mimeData())) {
-                drag->acceptProposedAction();
-            } else {
-                drag->ignore();
-            }
+        case QEvent::DragMove:
+            AcceptSafely(static_cast<QDropEvent*>(event));
             return true;
-        }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const std::optional<QString> file = FirstDroppedFile(drop->mimeData());
-            if (!file) {
-                drop->ignore();
-                return true;
+            if (AcceptSafely(drop)) {
+                emit FileDropped(*FirstDroppedFile(drop->mimeData()));
             }
-            drop->acceptProposedAction();
-            emit FileDropped(*file);
             return true;
         }
         case QEvent::DragLeave:

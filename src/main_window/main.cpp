@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "desktop_services.h"
+#include "display_guard.h"
 #include "main_window.h"
 #include "product_identity.h"
 #include "tagsmith/standard_streams.h"
@@ -14,11 +15,16 @@ int main(int argc, char** argv) {
     tagsmith::FillClosedStandardStreams();
     // Taken before QApplication removes the arguments that it knows as its own options.
     const QString command_line = tagsmith::CommandLineText(argc, argv);
+    if (!tagsmith::DisplayNamed(argc, argv)) {
+        tagsmith::EndForWantOfDisplay();
+    }
     tagsmith::SetUpSignalsForConverting();
     // Qt's own threads start with the termination signals blocked, so that this thread,
-    // which converts, is the one that handles them.
+    // which converts, is the one that handles them. Should the window system fail to
+    // start meanwhile, the display guard says so in the program's own words.
     const auto app = [&argc, argv] {
         const tagsmith::TerminationSignalsBlocked blocked;
+        const tagsmith::DisplayGuard guard;
         return std::make_unique<QApplication>(argc, argv);
     }();
     QApplication::setOrganizationName(QString::fromLatin1(tagsmith::product::kName));

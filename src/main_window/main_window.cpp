@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,8 +9,11 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <utility>
+
 #include "about_text.h"
 #include "desktop_services.h"
+#include "engine_text.h"
 #include "file_drop_filter.h"
 #include "main_window_design.h"
 #include "twips.h"
@@ -28,7 +30,7 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent)
       converter_(state_, front_end_),
       drops_(new FileDropFilter(this)) {
     move(TwipsToPixels(kDesignLeftTwips), TwipsToPixels(kDesignTopTwips));
-    RestoreWindowPosition(*this);
+    centred_ = RestoreWindowPosition(*this);
     controls_.view_html->setEnabled(false);
     controls_.view_perl->setEnabled(false);
     controls_.goto_dir->setEnabled(false);
@@ -45,7 +47,7 @@ void MainWindow::Start(const QString& command_line) {
 }
 
 ConversionOutcome MainWindow::RequestConversion(const QString& path) {
-    return converter_.RequestConversion(QFile::encodeName(path).toStdString());
+    return converter_.RequestConversion(ToEngine(path));
 }
 
 void MainWindow::ConnectControls() {
@@ -85,29 +87,46 @@ void MainWindow::Browse() {
 }
 
 void MainWindow::ViewHtml() {
-    desktop_.OpenInEditor(QFile::decodeName(QByteArray::fromStdString(state_.InputPath)));
+    desktop_.OpenInEditor(FromEngine(state_.InputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ViewPerl() {
-    desktop_.OpenInEditor(QFile::decodeName(QByteArray::fromStdString(state_.OutputPath)));
+    desktop_.OpenInEditor(FromEngine(state_.OutputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::GotoDir() {
-    desktop_.OpenFolderOf(QFile::decodeName(QByteArray::fromStdString(state_.InputPath)));
+    desktop_.OpenFolderOf(FromEngine(state_.InputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ShowAbout() {
-    front_end_.ShowMessage(QFile::encodeName(AboutText()).toStdString());
+    front_end_.ShowMessage(ToEngine(AboutText()));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_before_) {
         shown_before_ = true;
+        CentreOnceFramed();
         front_end_.Activate();
+    }
+}
+
+// The window manager adds the frame after the window is shown; the window moves then.
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (shown_before_) {
+        CentreOnceFramed();
+    }
+}
+
+// A centred place was reckoned from the client area alone; once the frame is there, the
+// frame is centred instead, and only once, so that the user's own moves stand.
+void MainWindow::CentreOnceFramed() {
+    if (centred_.Any() && frameGeometry().size() != size()) {
+        CentreFrame(*this, std::exchange(centred_, {}));
     }
 }
 

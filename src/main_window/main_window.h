@@ -8,6 +8,7 @@
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/converter.h"
 #include "window_front_end.h"
+#include "window_position.h"
 
 namespace tagsmith {
 
@@ -35,6 +36,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,6 +49,7 @@ private:
     void GotoDir();
     void ShowAbout();
     void CloseClicked();
+    void CentreOnceFramed();
     void SavePosition();
     void EndProgram();
 
@@ -57,6 +60,7 @@ private:
     WindowFrontEnd front_end_;
     Converter converter_;
     FileDropFilter* drops_;
+    CentredAxes centred_;  // still to be centred once the frame is known
     bool shown_before_ = false;
     bool ended_ = false;
 };

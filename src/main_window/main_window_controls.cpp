@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "double_struck_label.h"
 #include "logo.h"
 #include "main_window_design.h"
 #include "twips.h"
 #include "ui_font.h"
 #include "window_caption.h"
+#include "wrapping_label.h"
 
 namespace tagsmith {
 
@@ -27,7 +29,7 @@ QColor ColorOf(std::uint32_t rgb) {
 }
 
 QFont FontOf(ControlFont font) {
-    QFont result = font == ControlFont::FocusHolder ? FocusHolderFont() : UiFont();
+    QFont result = font == ControlFont::Tiny ? FocusHolderFont() : UiFont();
     result.setBold(font == ControlFont::Bold);
     result.setUnderline(font == ControlFont::Underlined);
     return result;
@@ -44,17 +46,21 @@ QWidget* FilledStrip(std::uint32_t rgb, QWidget* parent) {
 }
 
 QWidget* Label(const ControlDesign& design, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(design.text), parent);
+    // A label that does not size itself is the two-line status line: it wraps from the top
+    // like the dialog's text, a long name broken where it must be.
+    QLabel* label = !design.sizes_to_text              ? new WrappingLabel(parent)
+                    : design.font == ControlFont::Bold ? new DoubleStruckLabel(parent)
+                                                       : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromUtf8(design.text));
     if (design.color != kNoColor) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, ColorOf(design.color));
         label->setPalette(palette);
     }
-    // A label that does not size itself is the two-line status line: it wraps from the top.
-    label->setWordWrap(!design.sizes_to_text);
-    label->setAlignment(design.sizes_to_text ? Qt::AlignLeft | Qt::AlignVCenter
-                                             : Qt::AlignLeft | Qt::AlignTop);
+    if (design.sizes_to_text) {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
     return label;
 }
 
@@ -64,17 +70,19 @@ QWidget* Image(QWidget* parent) {
     return image;
 }
 
-QWidget* TextBox(const ControlDesign& design, QWidget* parent) {
+QWidget* TextBox(QWidget* parent) {
+    return new QLineEdit(parent);
+}
+
+QWidget* FocusHolder(QWidget* parent) {
     auto* box = new QLineEdit(parent);
-    if (design.font == ControlFont::FocusHolder) {
-        // Only handlers give it the focus; Tab passes it by, and it has nothing to show.
-        box->setFrame(false);
-        box->setFocusPolicy(Qt::ClickFocus);
-        box->setAcceptDrops(false);
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-        box->setPalette(palette);
-    }
+    // Only handlers give it the focus; Tab passes it by, and it has nothing to show.
+    box->setFrame(false);
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->setAcceptDrops(false);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    box->setPalette(palette);
     return box;
 }
 
@@ -94,7 +102,9 @@ QWidget* Create(const ControlDesign& design, QWidget* parent) {
         case ControlKind::Image:
             return Image(parent);
         case ControlKind::TextBox:
-            return TextBox(design, parent);
+            return TextBox(parent);
+        case ControlKind::FocusHolder:
+            return FocusHolder(parent);
         case ControlKind::Button:
             return Button(design, parent);
     }
@@ -149,7 +159,8 @@ MainWindowControls BuildMainWindow(QWidget* window) {
     std::vector<std::pair<int, QWidget*>> focusable;
     for (const ControlDesign& design : MainWindowDesign()) {
         QWidget* control = Build(design, window);
-        if (design.kind == ControlKind::TextBox || design.kind == ControlKind::Button) {
+        if (design.kind == ControlKind::TextBox || design.kind == ControlKind::FocusHolder ||
+            design.kind == ControlKind::Button) {
             focusable.emplace_back(design.tab_index, control);
         }
     }

@@ -11,9 +11,11 @@ inline constexpr int kClientHeightTwips = 3495;
 inline constexpr int kDesignLeftTwips = 4500;
 inline constexpr int kDesignTopTwips = 4020;
 
-enum class ControlKind { Shape, Label, Image, Line, TextBox, Button };
+// A focus holder is the small hidden text box that takes the focus after a viewer button.
+enum class ControlKind { Shape, Label, Image, Line, TextBox, FocusHolder, Button };
 
-enum class ControlFont { None, Regular, Bold, Underlined, FocusHolder };
+// Tiny is the few-point font of the focus holder.
+enum class ControlFont { None, Regular, Bold, Underlined, Tiny };
 
 // An RGB colour as 0xRRGGBB; kNoColor keeps the palette's own.
 inline constexpr std::uint32_t kNoColor = 0xFFFFFFFFu;
@@ -29,13 +31,13 @@ struct ControlDesign {
     int top;
     int width;
     int height;
-    const char* text;
-    const char* tooltip;
-    ControlFont font;
-    int tab_index;
-    std::uint32_t color;  // text colour of a label, fill colour of a shape or line
-    bool sizes_to_text;
-    bool drop_target;
+    const char* text = "";
+    const char* tooltip = "";
+    ControlFont font = ControlFont::None;
+    int tab_index = kNoTabIndex;
+    std::uint32_t color = kNoColor;  // text colour of a label, fill colour of a shape or line
+    bool sizes_to_text = false;
+    bool drop_target = false;
 };
 
 // Every control, from the bottom of the stacking order to its top.

@@ -1,25 +1,17 @@
 #include "window_front_end.h"
 
 #include <QColor>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 
 #include "dialog_presenter.h"
+#include "engine_text.h"
 
 namespace tagsmith {
 
 namespace {
-
-QString FromEngine(const std::string& text) {
-    return QFile::decodeName(QByteArray::fromStdString(text));
-}
-
-std::string ToEngine(const QString& text) {
-    return QFile::encodeName(text).toStdString();
-}
 
 QColor QtColor(StatusColor color) {
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));

@@ -71,21 +71,31 @@ QString FormatStoredTwips(int twips) {
     return QString::number(twips);
 }
 
-bool TitleBarReachable(const QRect& frame, int title_bar_height) {
-    const QRect title_bar(frame.topLeft(), QSize(frame.width(), title_bar_height));
+bool WindowGrabbable(const QRect& frame, int title_bar_height) {
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersects(title_bar)) {
+        const QRect area = screen->availableGeometry();
+        const int shown_wide =
+            std::min(frame.right(), area.right()) - std::max(frame.left(), area.left()) + 1;
+        // The title bar starts far enough above the lower edge to show, and the window
+        // reaches a title bar's height below the upper edge: a window manager pulls a title
+        // bar that stands above the edge back onto the screen.
+        const bool title_bar_above_bottom = frame.top() <= area.bottom() - title_bar_height;
+        const bool reaches_down = frame.bottom() >= area.top() + title_bar_height;
+        if (shown_wide >= kGrabPixels && title_bar_above_bottom && reaches_down) {
             return true;
         }
     }
     return false;
 }
 
-void RestoreWindowPosition(QWidget& window) {
+CentredAxes RestoreWindowPosition(QWidget& window) {
     QSettings store = Store();
     store.beginGroup(QString::fromLatin1(kGroup));
     const QRect screen = window.screen()->geometry();
     const QSize outer = window.frameGeometry().size();
+    const QString left_key = QString::fromLatin1(kLeftKey);
+    const QString top_key = QString::fromLatin1(kTopKey);
+    CentredAxes centred{.left = !store.contains(left_key), .top = !store.contains(top_key)};
     QPoint place = window.pos();
     if (auto left = ReadCoordinate(store, kLeftKey,
                                    CentredTwips(screen.x(), screen.width(), outer.width()))) {
@@ -97,10 +107,20 @@ void RestoreWindowPosition(QWidget& window) {
     }
     // Before the window is shown its frame is unknown: the style's title bar stands in.
     const int title_bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    if (!TitleBarReachable(QRect(place, outer), title_bar)) {
+    if (!WindowGrabbable(QRect(place, outer), title_bar)) {
         place = CentredOn(QGuiApplication::primaryScreen()->geometry(), outer);
+        centred.left = centred.top = true;
     }
     window.move(place);
+    centred.place = place;
+    return centred;
+}
+
+void CentreFrame(QWidget& window, CentredAxes axes) {
+    const QRect screen = window.screen()->geometry();
+    const QPoint centre = CentredOn(screen, window.frameGeometry().size());
+    // The other coordinate stays the stored one, now that it places the frame too.
+    window.move(axes.left ? centre.x() : axes.place.x(), axes.top ? centre.y() : axes.place.y());
 }
 
 void SaveWindowPosition(const QWidget& window) {

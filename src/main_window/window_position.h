@@ -17,15 +17,35 @@ std::optional<float> ParseStoredTwips(const QString& text);
 // A coordinate as stored: whole twips, plain digits, a minus sign when negative.
 QString FormatStoredTwips(int twips);
 
-// True when some part of the title bar of a window whose outer frame is `frame` lies on
-// one of the available screens, so that the user can reach it and drag the window.
-bool TitleBarReachable(const QRect& frame, int title_bar_height);
+// The coordinates of a window's place that were centred rather than taken from the store.
+struct CentredAxes {
+    bool left = false;
+    bool top = false;
+    QPoint place{};  // where the window was put, the stored coordinates among it
+    bool Any() const { return left || top; }
+};
+
+// How much of a title bar, in pixels across, a user needs to take hold of it.
+inline constexpr int kGrabPixels = 40;
+
+// True when the user can still take hold of the window whose outer frame is `frame` and
+// drag it: on some screen's available area the frame shows at least kGrabPixels across,
+// its title bar starts a title bar's height above the lower edge or higher, and the window
+// reaches that far below the upper edge (a title bar above that edge the window manager
+// pulls back, and the window's body can be dragged meanwhile).
+bool WindowGrabbable(const QRect& frame, int title_bar_height);
 
 // Moves the window to its stored Left and Top, each restored on its own: a missing entry
 // centres that coordinate on the window's screen, an entry that is no number leaves it
-// where it stood. A place that leaves the title bar out of reach is replaced by the
-// centre of the primary screen.
-void RestoreWindowPosition(QWidget& window);
+// where it stood. A place where the window cannot be taken hold of is replaced by
+// the centre of the primary screen.
+// Returns the coordinates it centred, which are to be centred again once the window's
+// frame is known (CentreFrame).
+CentredAxes RestoreWindowPosition(QWidget& window);
+
+// Centres the window's outer frame, title bar and borders included, on its screen along
+// the given axes. Before the window is shown only its client area is known.
+void CentreFrame(QWidget& window, CentredAxes axes);
 
 // Stores the window's Left and Top.
 void SaveWindowPosition(const QWidget& window);

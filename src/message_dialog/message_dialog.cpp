@@ -1,18 +1,18 @@
 #include "message_dialog.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QTextLayout>
 
 #include "logo.h"
 #include "tagsmith/conversion_state.h"
 #include "twips.h"
 #include "ui_font.h"
 #include "window_caption.h"
+#include "wrapping_label.h"
 
 namespace tagsmith {
 namespace {
@@ -64,44 +64,14 @@ constexpr ButtonDesign kCancelButton{"cmd_2", {4605, 1560, 1095, 320}, "&Cancel"
 constexpr ModeDesign kMessageMode{false, "&OK"};
 constexpr ModeDesign kConfirmMode{true, "&Cancel"};
 
-// A plain-text label that wraps at word boundaries like QLabel, and also breaks a word too
-// long for one line (a long path) wherever it must; what passes the lower edge is cut off.
-class WrappingLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        const QRect room = contentsRect();
-        QTextOption option(Qt::AlignLeft);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        // Lines follow each other as in QLabel: the line's height plus the font's leading.
-        const qreal leading = QFontMetricsF(font()).leading();
-        qreal y = 0;
-        for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
-            QTextLayout layout(paragraph, font(), this);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid() && y < room.height();
-                 line = layout.createLine()) {
-                line.setLineWidth(room.width());
-                line.setPosition(QPointF(0, y));
-                y += line.height() + leading;
-            }
-            layout.endLayout();
-            layout.draw(&painter, room.topLeft());
-        }
-    }
-};
-
 }  // namespace
 
 MessageDialog::MessageDialog(ConversionState& state, QWidget* owner)
     // A title bar without system menu or close button; an owned dialog stays off the taskbar.
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state) {
     setWindowTitle(WindowCaption());
+    // An icon set, though empty, stops the dialog from taking its owner's.
+    setWindowIcon(QIcon());
     setFixedSize(kClientSize);
     setFont(UiFont());
     setModal(true);
@@ -136,11 +106,6 @@ void MessageDialog::BuildText() {
     text_->setObjectName(QStringLiteral("lblDialogTxt"));
     text_->setGeometry(kTextPlace.ToPixels());
     text_->setFont(UiFont());
-    // Plain text shows an ampersand as itself, which is what a path in a message needs;
-    // the label keeps its size whatever the text.
-    text_->setTextFormat(Qt::PlainText);
-    text_->setWordWrap(true);
-    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text_->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -26,6 +26,9 @@ using testing::WriteFile;
 
 constexpr char kTestEditorId[] = "tagsmith-test-editor.desktop";
 constexpr char kNoAppType[] = "application/x-tagsmith-none";
+// A file of no type the desktop knows, so that no application registered for a type of its
+// own comes into the choice.
+constexpr char kUntypedFile[] = "untyped.tagsmith-none";
 
 QString OwnEditorPath() {
     return QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kOwnEditorName);
@@ -148,9 +151,10 @@ private slots:
         QFETCH(QString, type);
         QFETCH(Editor, expected);
         PutBesideProgram(beside);
-        const Editor editor = ChooseEditor(QCoreApplication::applicationDirPath(), type);
+        const Editor editor =
+            ChooseEditor(QCoreApplication::applicationDirPath(), kUntypedFile, type);
         QCOMPARE(static_cast<int>(editor.kind), static_cast<int>(expected.kind));
-        QCOMPARE(editor.name, expected.name);
+        QCOMPARE(editor.program_or_app_id, expected.program_or_app_id);
     }
 
     // The program's folder is looked at anew on every click; nothing is remembered.
@@ -261,8 +265,8 @@ private:
             return "fake-editor";
         }
         const auto launcher = MakeSystemLauncher();
-        StartEditor(ChooseEditor(QCoreApplication::applicationDirPath(), kNoAppType), path,
-                    *launcher);
+        StartEditor(ChooseEditor(QCoreApplication::applicationDirPath(), kUntypedFile, kNoAppType),
+                    path, *launcher);
         return kOpenerProgram;
     }
 

@@ -1,7 +1,9 @@
 // "Browse": the open-file dialog, answered from inside its own event loop.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -18,8 +20,12 @@ namespace {
 
 using testing::WriteFile;
 
-const QStringList kFilters = {"Internet Pulishing File (*.html *.htm *.shtml *.html-ssi)",
-                              "All Files (*.*) (*)"};
+const QStringList kFilters = {
+    "Internet Pulishing File (*.[hH][tT][mM][lL] *.[hH][tT][mM] *.[sS][hH][tT][mM][lL] "
+    "*.[hH][tT][mM][lL]-[sS][sS][iI])",
+    "All Files (*.*) (*)"};
+// The same entries as the dialog shows them: by their names alone.
+const QStringList kShownFilters = {"Internet Pulishing File", "All Files (*.*)"};
 
 // Once the dialog owned by `owner` is up, hands it to `answer`, which must close it.
 void AnswerDialog(QWidget* owner, std::function<void(QFileDialog*)> answer) {
@@ -125,7 +131,7 @@ private slots:
         QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), kCancelled);
         QCOMPARE(seen.title, "Select a File");
         QCOMPARE(seen.filters, kFilters);
-        QCOMPARE(seen.selected_filter, kFilters.front());
+        QCOMPARE(seen.selected_filter, kShownFilters.front());
         QCOMPARE(seen.file_mode, QFileDialog::ExistingFile);
         QCOMPARE(seen.accept_mode, QFileDialog::AcceptOpen);
         QCOMPARE(seen.folder, QDir::cleanPath(sandbox_.Home() + u'/' + start_folder));
@@ -163,6 +169,52 @@ private slots:
         QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), path);
     }
 
+    // The file-type box shows the names as they are given, without Qt's pattern suffixes.
+    void ShowsTheFilterNamesAlone() {
+        QStringList shown;
+        AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
+            if (auto* box = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+                for (int i = 0; i < box->count(); ++i) {
+                    shown << box->itemText(i);
+                }
+            }
+            dialog->reject();
+        });
+        QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), kCancelled);
+        QCOMPARE(shown, kShownFilters);
+    }
+
+    // The first entry lists pages whatever the case of their extension, and nothing else.
+    void ListsPagesInAnyCase() {
+        const QString folder = sandbox_.Home() + "/Documents";
+        QVERIFY(QDir().mkpath(folder));
+        QStringList pages = {"UPPER.HTML", "lower.htm", "Mixed.ShTml", "kind.HTML-SSI"};
+        pages.sort();
+        for (const QString& name : pages + QStringList{"notes.txt", "page.html.bak"}) {
+            WriteFile(folder + u'/' + name, "x\n");
+        }
+        QStringList listed;
+        AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
+            auto* view = dialog->findChild<QListView*>("listView");
+            const auto names = [view] {
+                QStringList result;
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                    result << view->model()->index(row, 0, root).data().toString();
+                }
+                result.sort();
+                return result;
+            };
+            // The listing fills in the background; the comparison below tells if it never
+            // came to the expected names.
+            static_cast<void>(QTest::qWaitFor([&] { return names() == pages; }, 20000));
+            listed = names();
+            dialog->reject();
+        });
+        QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), kCancelled);
+        QCOMPARE(listed, pages);
+    }
+
     // Neither the last choice nor the filter picked last time carries over to the next click.
     void EveryClickStartsAfresh() {
         QVERIFY(QDir(sandbox_.Home()).mkpath("elsewhere"));
@@ -183,7 +235,7 @@ private slots:
         });
         QCOMPARE(Answer(desktop->ChoosePage(&*owner_)), kCancelled);
         QCOMPARE(seen.folder, QDir(sandbox_.Home()).absolutePath());
-        QCOMPARE(seen.selected_filter, kFilters.front());
+        QCOMPARE(seen.selected_filter, kShownFilters.front());
     }
 
 private:

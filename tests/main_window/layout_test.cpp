@@ -76,7 +76,7 @@ private slots:
                                 << QString(tooltip) << QString(font) << drop;
         };
         row("Shape1", "QFrame", Twips(15, 0, 7485, 980), "", "", "none", false);
-        row("Label1", "QLabel", Twips(360, 135, 4335, 195),
+        row("Label1", "tagsmith::DoubleStruckLabel", Twips(360, 135, 4335, 195),
             "Convert your HTML pages to PERL Page Paint Script", "", "bold", false);
         row("Label2", "QLabel", Twips(720, 375, 5160, 195),
             "Tagsmith doesnot alter your HTML file, it instead creats a fresh PERL file", "",
@@ -97,7 +97,8 @@ private slots:
             " Enter path to HTML file here ", "regular", true);
         row("cmdBrowse", "QPushButton", Twips(6000, 1920, 1095, 320), "&Browse",
             " Helps you reach you your HTML file visually ", "regular", true);
-        row("lblStatus", "QLabel", Twips(1440, 2235, 5535, 435), "", "", "regular", false);
+        row("lblStatus", "tagsmith::WrappingLabel", Twips(1440, 2235, 5535, 435), "", "", "regular",
+            false);
         row("Line3", "QFrame", QRect(3, 184, 495, 1), "", "", "none", false);
         row("Line2", "QFrame", QRect(3, 185, 495, 1), "", "", "none", false);
         row("lblAbout", "QLabel", Twips(440, 3020, 1620, 195), "About Tagsmith v1.0.0", "",

@@ -475,6 +475,19 @@ private slots:
         QTest::newRow("negative/partly-off-screen")
             << QVariant("-3000") << QVariant("-60") << "-200"
             << "-4";
+        // The title bar above the upper edge, most of the window below it: it can be had.
+        QTest::newRow("title-bar-above-top-edge/kept")
+            << QVariant("1500") << QVariant("-600") << "100"
+            << "-40";
+        // On the 800 x 800 screen: 60 pixels of the window show at the right, or 10.
+        QTest::newRow("right-edge/60-pixels-kept") << QVariant("11100") << QVariant("3000") << "740"
+                                                   << "200";
+        QTest::newRow("right-edge/10-pixels-centred")
+            << QVariant("11850") << QVariant("3000") << "centre"
+            << "centre";
+        QTest::newRow("below-bottom-edge/centred")
+            << QVariant("1500") << QVariant("11850") << "centre"
+            << "centre";
         QTest::newRow("beyond-right-edge/centred")
             << QVariant("1000000") << QVariant("3000") << "centre"
             << "centre";
@@ -511,7 +524,12 @@ private slots:
                               expect(expected_top, screen.y(), screen.height(), 233, 268));
         QCOMPARE(window_->pos(), expected);
         window_->Start(QString());
-        QCOMPARE(window_->pos(), expected);
+        // Once shown, a centred window is centred by its outer frame, borders included.
+        const QSize frame = window_->frameGeometry().size();
+        QVERIFY(frame.width() > 501 && frame.height() > 233);
+        const QPoint framed(expect(expected_left, screen.x(), screen.width(), frame.width(), 300),
+                            expect(expected_top, screen.y(), screen.height(), frame.height(), 268));
+        QCOMPARE(window_->pos(), framed);
     }
 
 private:

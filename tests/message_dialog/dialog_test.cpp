@@ -85,8 +85,9 @@ private slots:
                                << FontKind::FocusHolder;
         QTest::newRow("Image1") << "Image1"
                                 << "QLabel" << QRect(16, 16, 49, 49) << "" << FontKind::None;
-        QTest::newRow("lblDialogTxt") << "lblDialogTxt"
-                                      << "QLabel" << QRect(80, 16, 302, 69) << "" << FontKind::Ui;
+        QTest::newRow("lblDialogTxt")
+            << "lblDialogTxt"
+            << "tagsmith::WrappingLabel" << QRect(80, 16, 302, 69) << "" << FontKind::Ui;
         QTest::newRow("Line2") << "Line2"
                                << "QFrame" << QRect(10, 97, 382, 1) << "" << FontKind::None;
         QTest::newRow("Line3") << "Line3"

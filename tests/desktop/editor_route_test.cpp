@@ -1,0 +1,143 @@
+// "View Html" / "View Perl" where no editor is configured and Tagsmith's own entry handles
+// pages: whatever route is taken, Tagsmith is never what starts on the file. Real GIO and
+// the real xdg-open work over the sandbox's desktop database; every program they could
+// start there is a stand-in that writes down that it ran and on what.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include "desktop_sandbox.h"
+#include "product_identity.h"
+#include "system_desktop.h"
+
+namespace tagsmith {
+namespace {
+
+using testing::DesktopSandbox;
+using testing::ReadFile;
+using testing::WriteFile;
+
+constexpr char kViewerId[] = "tagsmith-test-html-viewer.desktop";
+
+// Tagsmith is the default for pages of both kinds; another viewer is registered for one
+// of them. Nothing is registered for plain text, nor for Perl scripts.
+class RouteFixture {
+public:
+    explicit RouteFixture(const DesktopSandbox& sandbox) : sandbox_(sandbox) {
+        QDir().mkpath(sandbox.Bin());
+        QDir().mkpath(sandbox.Applications());
+        QDir().mkpath(Records());
+        // The system's MIME database, so that files have their types; no system entries.
+        QFile::link("/usr/share/mime", sandbox.Path("share/mime"));
+        for (const char* program : {"tagsmith-standin", "html-viewer", "browser"}) {
+            WriteFile(sandbox.Bin() + u'/' + program, Script(program), 0755);
+        }
+        qputenv("PATH", QFile::encodeName(sandbox.Bin()) + ':' + qgetenv("PATH"));
+        // xdg-open consults the desktop database only where a display is named, and falls
+        // back to a browser; both are as on a desktop, and the browser is a stand-in.
+        qputenv("DISPLAY", ":9999");
+        qputenv("BROWSER", QFile::encodeName(sandbox.Bin() + "/browser"));
+
+        AddEntry(product::kDesktopEntry, "text/html;application/xhtml+xml;", "tagsmith-standin");
+        AddEntry(kViewerId, "text/html;", "html-viewer");
+        // The index of types to applications that a desktop keeps beside its entries.
+        QProcess::execute("update-desktop-database", {sandbox.Applications()});
+        WriteFile(sandbox.ConfigHome() + "/mimeapps.list",
+                  QByteArray("[Default Applications]\ntext/html=") + product::kDesktopEntry +
+                      "\napplication/xhtml+xml=" + product::kDesktopEntry + "\n");
+    }
+
+    QString Records() const { return sandbox_.Path("records"); }
+
+    // The programs that ran, each with the file it was given, in no particular order.
+    QStringList Ran() const {
+        QStringList ran;
+        for (const QString& name : QDir(Records()).entryList(QDir::Files)) {
+            ran << name + u' ' + QString::fromUtf8(ReadFile(Records() + u'/' + name)).trimmed();
+        }
+        return ran;
+    }
+
+private:
+    QByteArray Script(const char* name) const {
+        return "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + QFile::encodeName(Records()) + "/" + name +
+               "'\n";
+    }
+    void AddEntry(const QString& id, const QByteArray& types, const QString& program) const {
+        WriteFile(sandbox_.Applications() + u'/' + id,
+                  "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() +
+                      "\nExec=" + QFile::encodeName(sandbox_.Bin() + u'/' + program) +
+                      " %f\nMimeType=" + types + "\n");
+    }
+
+    const DesktopSandbox& sandbox_;
+};
+
+}  // namespace
+
+class EditorRouteTest : public QObject {
+    Q_OBJECT
+public:
+    EditorRouteTest(const DesktopSandbox& sandbox, const RouteFixture& fixture)
+        : sandbox_(sandbox), fixture_(fixture) {}
+
+private slots:
+    void cleanup() {
+        QDir(fixture_.Records()).removeRecursively();
+        QDir().mkpath(fixture_.Records());
+    }
+
+    void neverStartsTagsmith_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("started");  // empty: nothing at all may start
+        // Another application registered for pages shows it.
+        QTest::newRow("page/other-viewer") << "index.html"
+                                           << "html-viewer";
+        // Only Tagsmith handles the type: the opener would land on it, so nothing starts.
+        QTest::newRow("page/only-tagsmith") << "index.xhtml"
+                                            << "";
+        // Nothing handles scripts by their name; by their content, which the opener
+        // sniffs, they are pages, which Tagsmith handles: nothing starts.
+        QTest::newRow("script/sniffed-as-page") << "index.pl"
+                                                << "";
+        // Nothing handles the file either way: the opener runs and falls back on the browser.
+        QTest::newRow("plain-file/opener") << "notes.tagsmith-none"
+                                           << "browser";
+    }
+
+    void neverStartsTagsmith() {
+        QFETCH(QString, file);
+        QFETCH(QString, started);
+        const QString path = sandbox_.Work() + u'/' + file;
+        const bool page = !file.endsWith(".tagsmith-none");
+        WriteFile(path, page ? "print \"<html><body>hi</body></html>\\n\";\r\n" : "notes\n");
+        MakeSystemDesktop()->OpenInEditor(path);
+
+        const QStringList expected =
+            started.isEmpty() ? QStringList() : QStringList{started + u' ' + path};
+        if (!started.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!fixture_.Ran().isEmpty(), 20000);
+        }
+        // Long enough for a wrongly started program to have written its record.
+        QTest::qWait(1500);
+        QCOMPARE(fixture_.Ran(), expected);
+    }
+
+private:
+    const DesktopSandbox& sandbox_;
+    const RouteFixture& fixture_;
+};
+
+}  // namespace tagsmith
+
+int main(int argc, char* argv[]) {
+    const tagsmith::testing::DesktopSandbox sandbox;
+    const tagsmith::RouteFixture fixture(sandbox);
+    QApplication app(argc, argv);
+    tagsmith::EditorRouteTest test(sandbox, fixture);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "editor_route_test.moc"

@@ -1,0 +1,72 @@
+// The status line as it is painted: a long name wraps within the label's fixed area, at
+// blanks where it can and inside the name where it must.
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "main_window.h"
+#include "ui_font.h"
+#include "window_test_support.h"
+
+using tagsmith::MainWindow;
+using tagsmith::testing::Control;
+
+namespace {
+
+// The rows of `image` that hold dark ink, as bands of consecutive rows.
+std::vector<std::pair<int, int>> InkBands(const QImage& image) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) {
+            ink = qGray(image.pixel(x, y)) < 160;
+        }
+        if (ink && (bands.empty() || bands.back().second != y - 1)) {
+            bands.emplace_back(y, y);
+        } else if (ink) {
+            bands.back().second = y;
+        }
+    }
+    return bands;
+}
+
+}  // namespace
+
+class StatusLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        window_ = std::make_unique<MainWindow>(desktop_);
+        window_->Start(QString());
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() { window_.reset(); }
+
+    // The dialog's text and the status line are one kind of label.
+    void bothWindowsShareTheLabel() {
+        QVERIFY(Control<>(window_.get(), "lblStatus")->inherits("tagsmith::WrappingLabel"));
+    }
+
+    void wrapsALongNameWithinTheLabel() {
+        auto* status = Control<QLabel>(window_.get(), "lblStatus");
+        // Capitals only, so that no descender joins one line's ink to the next.
+        status->setText(QStringLiteral("File Not Found: ") + QStringLiteral("/HOME/SOMEONE/") +
+                        QStringLiteral("ABCDEFGHIKLMNOP").repeated(12));
+        const QImage image = status->grab().toImage();
+        // Three lines of ink: the name goes on below, rather than off the right edge.
+        const auto bands = InkBands(image);
+        QVERIFY2(bands.size() >= 3, qPrintable(QString::number(bands.size())));
+    }
+
+private:
+    tagsmith::testing::TemporaryConfigHome config_home_;
+    tagsmith::testing::RecordingDesktop desktop_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+QTEST_MAIN(StatusLineTest)
+#include "status_line_test.moc"
