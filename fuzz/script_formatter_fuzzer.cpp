@@ -3,7 +3,8 @@
 //
 // Input layout: the first byte, modulo 16, is the count of block-size bytes that follow;
 // the page is the rest. The page is fed in blocks of those sizes in turn (a size of 0
-// feeds an empty block); with no sizes it is fed whole.
+// feeds an empty block); with no sizes it is fed whole. The first byte's high four bits
+// choose the size of the blocks the script is built in: 2 to 47 bytes, or 64 KiB for 15.
 
 #include <algorithm>
 #include <cstddef>
@@ -20,8 +21,9 @@
 
 namespace {
 
-std::string StreamedScript(std::string_view page, const std::vector<std::size_t>& sizes) {
-    tagsmith::StringSink sink;
+std::string StreamedScript(std::string_view page, const std::vector<std::size_t>& sizes,
+                           std::size_t out_size) {
+    tagsmith::StringSink sink(out_size);
     tagsmith::ScriptFormatter formatter(sink);
     std::size_t next = 0;
     std::size_t taken_this_round = 0;
@@ -59,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sizes.push_back(data[offset]);
     }
     const std::string_view page(reinterpret_cast<const char*>(data) + offset, size - offset);
-    if (StreamedScript(page, sizes) != tagsmith::testing::ReferenceScript(page)) {
+    const std::size_t out_choice = data[0] / 16;
+    const std::size_t out_size = out_choice == 15 ? 64 * 1024 : 2 + 3 * out_choice;
+    if (StreamedScript(page, sizes, out_size) != tagsmith::testing::ReferenceScript(page)) {
         std::fputs("streamed script differs from the reference\n", stderr);
         std::abort();
     }

@@ -12,8 +12,8 @@ namespace tagsmith {
 
 namespace {
 
-// How much is written before the disk is asked to start on it: 8 MiB left the final
-// flush of a 300 MB script short, and smaller steps cost more calls for nothing.
+// How much is written before the disk is asked to start on it. Never asking cost a
+// 300 MB page 20% more wall time; every 64 MiB instead of 8 made no clear difference.
 constexpr off_t kWritebackStep = 8 * 1024 * 1024;
 
 }  // namespace

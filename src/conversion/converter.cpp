@@ -1,7 +1,7 @@
 #include "tagsmith/converter.h"
 
-#include "tagsmith/paths.h"
 #include "tagsmith/messages.h"
+#include "tagsmith/paths.h"
 #include "write_script.h"
 
 namespace tagsmith {

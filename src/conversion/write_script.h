@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "existing_script.h"
 #include "tagsmith/write_result.h"
 
 namespace tagsmith {

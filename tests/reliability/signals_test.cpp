@@ -263,6 +263,10 @@ const ExactPoint kExactPoints[] = {
     {"hidden_file_flushed_sigterm", Place::Fuse, "fdatasync", "SIGTERM", SIGTERM, true, false},
     {"hidden_file_flushed_sighup", Place::Fuse, "fdatasync", "SIGHUP", SIGHUP, false, false},
     {"hidden_file_written", Place::Fuse, "write", "SIGINT", SIGINT, true, false},
+    // The other signals whose default ends the process are handled alike.
+    {"hidden_file_flushed_sigusr1", Place::Fuse, "fdatasync", "SIGUSR1", SIGUSR1, true, false},
+    {"hidden_file_flushed_sigalrm", Place::Fuse, "fdatasync", "SIGALRM", SIGALRM, true, false},
+    {"link_under_hidden_name_sigxcpu", Place::Temporary, "linkat", "SIGXCPU", SIGXCPU, true, true},
     {"hidden_file_renamed_over_script", Place::Fuse, "rename,renameat,renameat2", "SIGTERM",
      SIGTERM, true, true},
     {"hidden_file_renamed_to_new_script", Place::Fuse, "rename,renameat,renameat2", "SIGTERM",

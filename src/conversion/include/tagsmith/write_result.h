@@ -22,12 +22,6 @@ enum class WriteError {
     NoResources,        // the system gave no thread or memory to write with
 };
 
-// What may become of a script that is at the script path when it is written.
-enum class ExistingScript {
-    MayBeReplaced,  // the user agreed to replace it (or there is none)
-    MustNotExist,   // none was there when the user would have been asked
-};
-
 // Whether the failure concerns the page (or else the script and its folder).
 constexpr bool ConcernsPage(WriteError error) {
     return error == WriteError::PageUnreadable || error == WriteError::PageNotRegular ||
