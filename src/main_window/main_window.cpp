@@ -97,17 +97,17 @@ void MainWindow::Browse() {
 }
 
 void MainWindow::ViewHtml() {
-    desktop_.OpenInEditor(FromEngine(state_.InputPath));
+    desktop_.OpenInEditor(QByteArray::fromStdString(state_.InputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ViewPerl() {
-    desktop_.OpenInEditor(FromEngine(state_.OutputPath));
+    desktop_.OpenInEditor(QByteArray::fromStdString(state_.OutputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::GotoDir() {
-    desktop_.OpenFolderOf(FromEngine(state_.InputPath));
+    desktop_.OpenFolderOf(QByteArray::fromStdString(state_.InputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -16,6 +17,7 @@
 
 #include "command_line.h"
 #include "main_window.h"
+#include "process_launcher.h"
 #include "window_test_support.h"
 
 using tagsmith::MainWindow;
@@ -102,6 +104,31 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return);
         QVERIFY(Exists(*folder_ / "readable.pl"));
         QVERIFY(!Exists(script_));
+    }
+
+    // The viewers and "Goto Dir" get the exact bytes back from the last conversion.
+    void viewersGetTheBytes() {
+        window_->Start(page_);
+        QVERIFY(Exists(script_));
+        for (const char* button : {"cmdViewHtml", "cmdViewPerl", "cmdGotoDir"}) {
+            QTest::mouseClick(Control<QPushButton>(window_.get(), button), Qt::LeftButton);
+        }
+        const QList<QByteArray> expected = {QByteArray::fromStdString(page_),
+                                            QByteArray::fromStdString(script_),
+                                            QByteArray::fromStdString(page_)};
+        QCOMPARE(desktop_.paths, expected);
+    }
+
+    // A program the desktop starts receives the bytes as they are; one that is not there
+    // is reported.
+    void startedProgramGetsTheBytes() {
+        const auto launcher = tagsmith::MakeSystemLauncher();
+        const std::string record = *folder_ / "record";
+        QVERIFY(launcher->StartProgram(
+            "/bin/sh", {"-c", "printf %s \"$1\" > \"$2\"", "sh", QByteArray::fromStdString(page_),
+                        QByteArray::fromStdString(record)}));
+        QTRY_VERIFY_WITH_TIMEOUT(Exists(record) && ReadFile(record) == page_, 20000);
+        QVERIFY(!launcher->StartProgram(QString::fromStdString(*folder_ / "no-such-program"), {}));
     }
 
 private:
