@@ -1,18 +1,32 @@
 #include "absolute_folder_of.h"
 
-#include <QDir>
+#include <filesystem>
+#include <string>
+
+#include "tagsmith/paths.h"
 
 namespace tagsmith {
+namespace {
 
-QString AbsoluteFolderOf(const QString& page_path) {
-    QString folder = page_path.left(page_path.lastIndexOf(u'/') + 1);
-    if (folder.startsWith(u'/')) {
-        return folder;
+QByteArray EndingInSeparator(std::string folder) {
+    if (folder.empty() || folder.back() != kPathSeparator) {
+        folder += kPathSeparator;
     }
-    // A page found through the current folder: name that folder, since the file
-    // manager knows nothing of our current folder.
-    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-    return absolute.endsWith(u'/') ? absolute : absolute + u'/';
+    return QByteArray::fromStdString(folder);
+}
+
+}  // namespace
+
+QByteArray AbsoluteFolderOf(const QByteArray& page_path) {
+    const std::string folder = FolderOf(page_path.toStdString());
+    if (folder.front() == kPathSeparator) {
+        return EndingInSeparator(folder);
+    }
+    // A page found through the current folder: name that folder, since the file manager
+    // knows nothing of our current folder. The paths stay bytes, whatever their encoding.
+    std::error_code no_current_folder;
+    const std::filesystem::path current = std::filesystem::current_path(no_current_folder);
+    return EndingInSeparator((current / folder).lexically_normal().native());
 }
 
 }  // namespace tagsmith

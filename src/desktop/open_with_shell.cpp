@@ -1,13 +1,15 @@
 #include "open_with_shell.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 namespace tagsmith {
 
-void OpenWithShell(const QString& folder) {
+QByteArray LocalFileAddress(const QByteArray& path) {
+    return "file://" + path.toPercentEncoding("/");
+}
+
+void OpenWithShell(const QByteArray& path, ProcessLauncher& launcher) {
     // A failed request shows nothing, as the file manager's own absence would.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    static_cast<void>(
+        launcher.StartProgram(QLatin1String(kFolderOpenerProgram), {LocalFileAddress(path)}));
 }
 
 }  // namespace tagsmith

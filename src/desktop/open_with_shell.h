@@ -1,10 +1,20 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
+
+#include "process_launcher.h"
 
 namespace tagsmith {
 
-// Asks the desktop to open the folder (or file) in its file manager; returns at once.
-void OpenWithShell(const QString& folder);
+// The desktop's opener, which shows a folder in the file manager.
+inline constexpr char kFolderOpenerProgram[] = "xdg-open";
+
+// The address of the local file or folder at the absolute `path`: every byte but the
+// letters, digits, "-._~" and "/" percent-encoded, so that any bytes survive.
+QByteArray LocalFileAddress(const QByteArray& path);
+
+// Asks the desktop to open the folder (or file) at the absolute `path` in its file
+// manager, detached; returns at once.
+void OpenWithShell(const QByteArray& path, ProcessLauncher& launcher);
 
 }  // namespace tagsmith

@@ -1,7 +1,6 @@
 #include "system_desktop.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include "absolute_folder_of.h"
 #include "editor.h"
@@ -22,7 +21,7 @@ void SystemDesktop::OpenInEditor(const QByteArray& path) {
 }
 
 void SystemDesktop::OpenFolderOf(const QByteArray& page_path) {
-    OpenWithShell(AbsoluteFolderOf(QFile::decodeName(page_path)));
+    OpenWithShell(AbsoluteFolderOf(page_path), *launcher_);
 }
 
 std::unique_ptr<DesktopServices> MakeSystemDesktop() {

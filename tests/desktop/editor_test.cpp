@@ -162,11 +162,11 @@ private slots:
         auto launcher = std::make_unique<RecordingLauncher>();
         const RecordingLauncher& recorder = *launcher;
         SystemDesktop desktop(std::move(launcher));
-        const QString page = sandbox_.Work() + "/index.html";
+        const QByteArray page = QFile::encodeName(sandbox_.Work() + "/index.html");
         for (const Beside beside : {Beside::Nothing, Beside::File, Beside::Nothing}) {
             cleanup();
             PutBesideProgram(beside);
-            desktop.OpenInEditor(QFile::encodeName(page));
+            desktop.OpenInEditor(page);
         }
         const std::vector<RecordingLauncher::Start> expected = {
             {kTestEditorId, {page}}, {OwnEditorPath(), {page}}, {kTestEditorId, {page}}};

@@ -1,24 +1,42 @@
-// "Goto Dir": which folder the file manager is asked to show for a page.
+// "Goto Dir": which folder the file manager is asked to show for a page, as the bytes the
+// file system names it by, whatever their encoding.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QTest>
-#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
 
 #include "desktop_sandbox.h"
-#include "desktop_services.h"
+#include "open_with_shell.h"
+#include "recording_launcher.h"
+#include "system_desktop.h"
 
 namespace tagsmith {
 namespace {
 
-// Stands in for the file manager: keeps the requests instead of opening anything.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void Record(const QUrl& url) { urls << url; }
-};
+using testing::RecordingLauncher;
+
+// The folder the opener was asked to show, decoded from the address it was given; the
+// address itself must be plain ASCII that no opener can misread.
+QByteArray FolderAsked(const RecordingLauncher::Start& start) {
+    if (start.program != QLatin1String(kFolderOpenerProgram) || start.arguments.size() != 1) {
+        return "(not the opener on one address)";
+    }
+    const QByteArray& address = start.arguments.front();
+    for (const char c : address) {
+        if (static_cast<unsigned char>(c) > 0x7e || c == ' ' || c == '#' || c == '?') {
+            return "(address not plain: " + address + ")";
+        }
+    }
+    if (!address.startsWith("file:///")) {
+        return "(not a local address: " + address + ")";
+    }
+    return QByteArray::fromPercentEncoding(address.mid(int(sizeof "file://") - 1));
+}
 
 }  // namespace
 
@@ -26,48 +44,69 @@ class FolderTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        QDesktopServices::setUrlHandler("file", &recorder_, "Record");
-        recorder_.urls.clear();
+        auto launcher = std::make_unique<RecordingLauncher>();
+        recorder_ = launcher.get();
+        desktop_ = std::make_unique<SystemDesktop>(std::move(launcher));
     }
-    void cleanup() { QDesktopServices::unsetUrlHandler("file"); }
 
     void OpensFolderOfPage_data() {
-        const QString current = QDir::currentPath() + u'/';
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("folder");
-        QTest::newRow("absolute/nested") << "/x/y/page.html"
-                                         << "/x/y/";
-        QTest::newRow("absolute/root") << "/page.html"
-                                       << "/";
-        QTest::newRow("absolute/blanks-hash-percent") << "/x/my site #1 100%/page.html"
-                                                      << "/x/my site #1 100%/";
-        QTest::newRow("absolute/dots-in-folder") << "/x/v1.2/page.tar.html"
-                                                 << "/x/v1.2/";
-        QTest::newRow("bare-name") << "page.html" << current;
-        QTest::newRow("bare-name/backslashes") << "C:\\site\\index.html" << current;
-        QTest::newRow("relative/folder") << "site/page.html" << current + "site/";
-        QTest::newRow("relative/dot") << "./page.html" << current;
+        const QByteArray current = QFile::encodeName(QDir::currentPath()) + '/';
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QByteArray>("folder");
+        QTest::newRow("absolute/nested") << QByteArray("/x/y/page.html") << QByteArray("/x/y/");
+        QTest::newRow("absolute/root") << QByteArray("/page.html") << QByteArray("/");
+        QTest::newRow("absolute/blanks-hash-percent-query")
+            << QByteArray("/x/my site #1 100%?/page.html") << QByteArray("/x/my site #1 100%?/");
+        QTest::newRow("absolute/dots-in-folder")
+            << QByteArray("/x/v1.2/page.tar.html") << QByteArray("/x/v1.2/");
+        // Latin-1 "dé" and a byte that is no character in UTF-8: kept byte for byte.
+        QTest::newRow("absolute/not-utf8")
+            << QByteArray("/x/d\xe9/bad\xff.html") << QByteArray("/x/d\xe9/");
+        QTest::newRow("absolute/utf8")
+            << QByteArray("/x/d\xc3\xa9/p.html") << QByteArray("/x/d\xc3\xa9/");
+        QTest::newRow("bare-name") << QByteArray("page.html") << current;
+        QTest::newRow("bare-name/backslashes") << QByteArray("C:\\site\\index.html") << current;
+        QTest::newRow("relative/folder") << QByteArray("site/page.html") << current + "site/";
+        QTest::newRow("relative/not-utf8")
+            << QByteArray("d\xe9/bad\xff.html") << current + "d\xe9/";
+        QTest::newRow("relative/dot") << QByteArray("./page.html") << current;
         QTest::newRow("relative/parent")
-            << "../page.html" << QDir::cleanPath(current + "..") + u'/';
+            << QByteArray("../page.html")
+            << QFile::encodeName(QDir::cleanPath(QDir::currentPath() + "/..")) + '/';
     }
     void OpensFolderOfPage() {
-        QFETCH(QString, page);
-        QFETCH(QString, folder);
-        MakeSystemDesktop()->OpenFolderOf(QFile::encodeName(page));
-        QCOMPARE(recorder_.urls.size(), 1);
-        QVERIFY(recorder_.urls.front().isLocalFile());
-        QCOMPARE(recorder_.urls.front().toLocalFile(), folder);
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, folder);
+        desktop_->OpenFolderOf(page);
+        QCOMPARE(recorder_->Starts().size(), size_t{1});
+        QCOMPARE(FolderAsked(recorder_->Starts().front()), folder);
+    }
+
+    // A page found through a current folder that is itself named in no valid encoding.
+    void CurrentFolderKeepsItsBytes() {
+        const QString before = QDir::currentPath();
+        const QByteArray folder = QFile::encodeName(before) + "/cur\xe9\xff";
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        QVERIFY(::chdir(folder.constData()) == 0);
+        desktop_->OpenFolderOf("bad\xff.html");
+        desktop_->OpenFolderOf("sub/../p.html");
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(recorder_->Starts().size(), size_t{2});
+        QCOMPARE(FolderAsked(recorder_->Starts()[0]), folder + '/');
+        QCOMPARE(FolderAsked(recorder_->Starts()[1]), folder + '/');
     }
 
     void ClicksAreIndependent() {
-        const auto desktop = MakeSystemDesktop();
-        desktop->OpenFolderOf("/x/y/page.html");
-        desktop->OpenFolderOf("/x/y/page.html");
-        QCOMPARE(recorder_.urls, QList<QUrl>(2, QUrl::fromLocalFile("/x/y/")));
+        desktop_->OpenFolderOf("/x/y/page.html");
+        desktop_->OpenFolderOf("/x/y/page.html");
+        QCOMPARE(recorder_->Starts().size(), size_t{2});
+        QVERIFY(recorder_->Starts()[0] == recorder_->Starts()[1]);
+        QCOMPARE(FolderAsked(recorder_->Starts()[1]), QByteArray("/x/y/"));
     }
 
 private:
-    UrlRecorder recorder_;
+    RecordingLauncher* recorder_ = nullptr;
+    std::unique_ptr<SystemDesktop> desktop_;
 };
 
 }  // namespace tagsmith

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
@@ -15,21 +14,17 @@ namespace tagsmith::testing {
 class RecordingLauncher final : public ProcessLauncher {
 public:
     struct Start {
-        QString program;  // the program, or the desktop entry id of an application
-        QStringList arguments;
+        QString program;              // the program, or the desktop entry id of an application
+        QList<QByteArray> arguments;  // the file system's bytes, as handed over
         bool operator==(const Start&) const = default;
     };
 
     bool StartProgram(const QString& program, const QList<QByteArray>& arguments) override {
-        QStringList words;
-        for (const QByteArray& argument : arguments) {
-            words << QFile::decodeName(argument);
-        }
-        starts_.push_back({program, words});
+        starts_.push_back({program, arguments});
         return true;
     }
     bool StartApp(const QString& app_id, const QByteArray& path) override {
-        starts_.push_back({app_id, {QFile::decodeName(path)}});
+        starts_.push_back({app_id, {path}});
         return true;
     }
 
