@@ -16,8 +16,9 @@ class DesktopServices {
 public:
     virtual ~DesktopServices() = default;
 
-    // The desktop's open-file dialog, modal over `owner`; nothing when cancelled.
-    virtual std::optional<QString> ChoosePage(QWidget* owner) = 0;
+    // The desktop's open-file dialog, modal over `owner`: the chosen page as the file
+    // system's bytes; nothing when cancelled.
+    virtual std::optional<QByteArray> ChoosePage(QWidget* owner) = 0;
 
     // Starts the text editor on the file, detached; returns at once.
     virtual void OpenInEditor(const QByteArray& path) = 0;

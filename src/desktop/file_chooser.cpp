@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
+#include "file_system_name.h"
+
 namespace tagsmith {
 namespace {
 
@@ -19,6 +23,35 @@ QStringList PageFilters() {
     }
     return filters;
 }
+
+bool IsFileNotFolder(const QByteArray& path) {
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+// Qt's own dialog refuses a file whose name it cannot encode back, as it cannot find it
+// by the name it shows; this one finds it by the file system's bytes and takes it.
+class ExactNameDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // The file this dialog took itself, as the file system names it; empty when Qt's own
+    // acceptance ran.
+    QByteArray taken;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1) {
+            const QByteArray exact = FileSystemNameOf(files.constFirst());
+            if (exact != QFile::encodeName(files.constFirst()) && IsFileNotFolder(exact)) {
+                taken = exact;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
 
 }  // namespace
 
@@ -40,18 +73,25 @@ ChooserSettings PageChooserSettings() {
             QFileDialog::ExistingFile, StartFolder()};
 }
 
-std::optional<QString> RunChooser(QWidget* owner, const ChooserSettings& settings) {
-    QFileDialog dialog(owner, settings.title, settings.start_folder);
+std::optional<QByteArray> RunChooser(QWidget* owner, const ChooserSettings& settings) {
+    ExactNameDialog dialog(owner, settings.title, settings.start_folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(settings.file_mode);
     // The file types show by their names alone, the patterns being spelt for any case.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(settings.name_filters);
     dialog.selectNameFilter(settings.selected_filter);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().constFirst();
+    if (!dialog.taken.isEmpty()) {
+        return dialog.taken;
+    }
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) {
+        return std::nullopt;
+    }
+    return FileSystemNameOf(files.constFirst());
 }
 
 }  // namespace tagsmith

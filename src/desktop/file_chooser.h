@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,7 @@ struct ChooserSettings {
 ChooserSettings PageChooserSettings();
 
 // Shows the open-file dialog modally over `owner`, the file types by their names alone; the chosen
-// path, or nothing when the user cancels.
-std::optional<QString> RunChooser(QWidget* owner, const ChooserSettings& settings);
+// path as the file system's bytes, or nothing when the user cancels.
+std::optional<QByteArray> RunChooser(QWidget* owner, const ChooserSettings& settings);
 
 }  // namespace tagsmith

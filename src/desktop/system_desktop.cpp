@@ -12,7 +12,7 @@ namespace tagsmith {
 SystemDesktop::SystemDesktop(std::unique_ptr<ProcessLauncher> launcher)
     : launcher_(std::move(launcher)) {}
 
-std::optional<QString> SystemDesktop::ChoosePage(QWidget* owner) {
+std::optional<QByteArray> SystemDesktop::ChoosePage(QWidget* owner) {
     return RunChooser(owner, PageChooserSettings());
 }
 

@@ -13,7 +13,7 @@ class SystemDesktop final : public DesktopServices {
 public:
     explicit SystemDesktop(std::unique_ptr<ProcessLauncher> launcher);
 
-    std::optional<QString> ChoosePage(QWidget* owner) override;
+    std::optional<QByteArray> ChoosePage(QWidget* owner) override;
     void OpenInEditor(const QByteArray& path) override;
     void OpenFolderOf(const QByteArray& page_path) override;
 

@@ -90,8 +90,8 @@ void MainWindow::AcceptDrops() {
 }
 
 void MainWindow::Browse() {
-    if (const std::optional<QString> page = desktop_.ChoosePage(this)) {
-        RequestConversion(*page);
+    if (const std::optional<QByteArray> page = desktop_.ChoosePage(this)) {
+        RequestConversionOf(page->toStdString());
     }
     controls_.path->setFocus(Qt::OtherFocusReason);
 }

@@ -8,12 +8,16 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "desktop_sandbox.h"
 #include "desktop_services.h"
 #include "file_chooser.h"
+#include "file_system_name.h"
 
 namespace tagsmith {
 namespace {
@@ -73,11 +77,15 @@ Seen Look(QFileDialog* dialog, QWidget* owner) {
             dialog->parentWidget() == owner && dialog->isModal()};
 }
 
-const QString kCancelled = "(cancelled)";
+const QByteArray kCancelled = "(cancelled)";
 
-// The chooser's answer as text, so that a failure shows it.
-QString Answer(const std::optional<QString>& chosen) {
+// The chooser's answer as the file system's bytes, so that a failure shows it.
+QByteArray Answer(const std::optional<QByteArray>& chosen) {
     return chosen.value_or(kCancelled);
+}
+
+bool MakeFolder(const QByteArray& path) {
+    return ::mkdir(path.constData(), 0755) == 0;
 }
 
 }  // namespace
@@ -89,7 +97,8 @@ public:
 
 private slots:
     void init() {
-        QDir(sandbox_.Home()).removeRecursively();
+        // By the file system's bytes, so that names in no valid encoding go too.
+        std::filesystem::remove_all(QFile::encodeName(sandbox_.Home()).toStdString());
         QDir().mkpath(sandbox_.Home());
         QFile::remove(sandbox_.ConfigHome() + "/user-dirs.dirs");
         owner_.emplace();
@@ -166,7 +175,49 @@ private slots:
             Accept(dialog);
         });
 
+        QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), QFile::encodeName(path));
+    }
+
+    // A page named in no valid encoding ("\xff" is no character in UTF-8): the dialog shows
+    // it as it reads and hands back the exact bytes of the file picked.
+    void ReturnsFileNamedInAnyBytes() {
+        const QByteArray path = QFile::encodeName(sandbox_.Home()) + "/bad\xff.html";
+        WriteFile(path.toStdString(), "<html></html>\n");
+        AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
+            dialog->selectFile(QFile::decodeName(path));
+            Accept(dialog);
+        });
         QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), path);
+    }
+
+    // What a dialog hands back as text is found again by the file system's bytes, every
+    // component of it; where the text reads as no entry or as several, nothing is guessed.
+    void FindsTheBytesOfAPathReadAsText_data() {
+        QTest::addColumn<QByteArray>("path");    // relative to the home folder
+        QTest::addColumn<QByteArray>("answer");  // likewise; "as-read": the text encoded
+        QTest::newRow("readable") << QByteArray("site/index.html") << QByteArray("site/index.html");
+        QTest::newRow("folder-and-name-not-utf8")
+            << QByteArray("d\xe9/bad\xff.html") << QByteArray("d\xe9/bad\xff.html");
+        QTest::newRow("utf8-beside-latin1")
+            << QByteArray("d\xc3\xa9/bad\xff.html") << QByteArray("d\xc3\xa9/bad\xff.html");
+        QTest::newRow("two-names-read-alike")
+            << QByteArray("twins/bad\xfe.html") << QByteArray("as-read");
+        QTest::newRow("missing") << QByteArray("d\xe9/gone\xff.html") << QByteArray("as-read");
+    }
+    void FindsTheBytesOfAPathReadAsText() {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, answer);
+        const QByteArray home = QFile::encodeName(sandbox_.Home()) + '/';
+        for (const char* folder : {"site", "d\xe9", "d\xc3\xa9", "twins"}) {
+            QVERIFY(MakeFolder(home + folder));
+        }
+        for (const char* file : {"site/index.html", "d\xe9/bad\xff.html", "d\xc3\xa9/bad\xff.html",
+                                 "twins/bad\xfe.html", "twins/bad\xff.html"}) {
+            WriteFile((home + file).toStdString(), "x\n");
+        }
+        const QString as_read = QFile::decodeName(home + path);
+        QCOMPARE(FileSystemNameOf(as_read),
+                 answer == "as-read" ? QFile::encodeName(as_read) : home + answer);
     }
 
     // The file-type box shows the names as they are given, without Qt's pattern suffixes.
@@ -218,7 +269,7 @@ private slots:
             dialog->selectFile(path);
             Accept(dialog);
         });
-        QCOMPARE(Answer(desktop->ChoosePage(&*owner_)), path);
+        QCOMPARE(Answer(desktop->ChoosePage(&*owner_)), QFile::encodeName(path));
 
         Seen seen;
         AnswerDialog(&*owner_, [&](QFileDialog* dialog) {

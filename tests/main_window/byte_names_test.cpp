@@ -1,5 +1,6 @@
 // A page whose path is in no valid encoding (Latin-1 names from old web servers): its exact
-// bytes reach the engine from the command line, from a drop and back from the path box.
+// bytes reach the engine from the command line, a drop and the chooser, and come back from
+// the path box to the engine, the viewers and the file manager.
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -17,7 +18,10 @@
 
 #include "command_line.h"
 #include "main_window.h"
+#include "open_with_shell.h"
 #include "process_launcher.h"
+#include "recording_launcher.h"
+#include "system_desktop.h"
 #include "window_test_support.h"
 
 using tagsmith::MainWindow;
@@ -117,6 +121,31 @@ private slots:
                                             QByteArray::fromStdString(script_),
                                             QByteArray::fromStdString(page_)};
         QCOMPARE(desktop_.paths, expected);
+    }
+
+    // "Browse": the chooser's bytes reach the engine as they are.
+    void chooserKeepsTheBytes() {
+        window_->Start(QString());
+        desktop_.chosen = QByteArray::fromStdString(page_);
+        QTest::mouseClick(Control<QPushButton>(window_.get(), "cmdBrowse"), Qt::LeftButton);
+        QVERIFY(Exists(script_));
+    }
+
+    // "Goto Dir" on this machine's desktop: the opener is asked for the folder's own bytes.
+    void gotoDirAsksForTheFolderBytes() {
+        auto launcher = std::make_unique<tagsmith::testing::RecordingLauncher>();
+        const tagsmith::testing::RecordingLauncher& recorder = *launcher;
+        tagsmith::SystemDesktop desktop(std::move(launcher));
+        MainWindow window(desktop);
+        window.Start(page_);
+        QVERIFY(Exists(script_));
+        QTest::mouseClick(Control<QPushButton>(&window, "cmdGotoDir"), Qt::LeftButton);
+        const QByteArray folder = QByteArray::fromStdString(*folder_ / kFolder + "/");
+        QCOMPARE(recorder.Starts().size(), size_t{1});
+        QCOMPARE(recorder.Starts().front().arguments,
+                 QList<QByteArray>{tagsmith::LocalFileAddress(folder)});
+        QCOMPARE(QByteArray::fromPercentEncoding(recorder.Starts().front().arguments.front()),
+                 "file://" + folder);
     }
 
     // A program the desktop starts receives the bytes as they are; one that is not there

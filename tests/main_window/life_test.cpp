@@ -391,7 +391,7 @@ private slots:
                 .replace("{script}", PathIn(folder_, "page.pl"));
         };
         if (chooser_answers) {
-            desktop_.chosen = chosen;
+            desktop_.chosen = QFile::encodeName(chosen);
         }
         ShowWindow();
         QCOMPARE(window_->RequestConversion(page), ConversionOutcome::Created);

@@ -46,12 +46,12 @@ private:
 // would have been started, and its file chooser answers with `chosen`.
 class RecordingDesktop final : public DesktopServices {
 public:
-    std::optional<QString> chosen;
+    std::optional<QByteArray> chosen;  // the file system's bytes
     QStringList calls;
     QWidget* chooser_owner = nullptr;
     std::function<void()> while_choosing;
 
-    std::optional<QString> ChoosePage(QWidget* owner) override {
+    std::optional<QByteArray> ChoosePage(QWidget* owner) override {
         calls << "choose";
         chooser_owner = owner;
         if (while_choosing) {
