@@ -45,7 +45,8 @@ public:
             const QByteArray exact = FileSystemNameOf(files.constFirst());
             if (exact != QFile::encodeName(files.constFirst()) && IsFileNotFolder(exact)) {
                 taken = exact;
-                QDialog::accept();
+                // Past QFileDialog's own acceptance, which would refuse the file.
+                done(Accepted);
                 return;
             }
         }

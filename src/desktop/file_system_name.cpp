@@ -34,7 +34,7 @@ QList<QByteArray> EntriesReadingAs(const QByteArray& folder, const QString& name
 }  // namespace
 
 QByteArray FileSystemNameOf(const QString& path) {
-    const QByteArray as_read = QFile::encodeName(path);
+    QByteArray as_read = QFile::encodeName(path);
     if (Exists(as_read) || !path.startsWith(u'/')) {
         return as_read;
     }
