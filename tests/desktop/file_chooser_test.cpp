@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -88,6 +89,13 @@ public:
     explicit FileChooserTest(const testing::DesktopSandbox& sandbox) : sandbox_(sandbox) {}
 
 private slots:
+    // Qt's file model shows a newly listed file at once only where it learns a type for it;
+    // with every type blank it leaves the file hidden until its next re-sort, which may
+    // already have run, and the list stays empty.
+    void initTestCase() {
+        QCOMPARE(QMimeDatabase().mimeTypeForFile("page.html", QMimeDatabase::MatchExtension).name(),
+                 "text/html");
+    }
     void init() {
         QDir(sandbox_.Home()).removeRecursively();
         QDir().mkpath(sandbox_.Home());
@@ -247,6 +255,7 @@ private:
 
 int main(int argc, char* argv[]) {
     const tagsmith::testing::DesktopSandbox sandbox;
+    sandbox.ShareSystemMimeTypes();
     QApplication app(argc, argv);
     tagsmith::FileChooserTest test(sandbox);
     return QTest::qExec(&test, argc, argv);
