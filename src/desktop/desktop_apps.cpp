@@ -5,9 +5,11 @@
 #include "desktop_apps.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "product_identity.h"
 
@@ -53,16 +55,22 @@ QByteArray Guess(const char* name, const std::optional<QByteArray>& head) {
     return result;
 }
 
-QByteArray ContentTypeOf(const QString& path) {
-    return Guess(QFile::encodeName(path).constData(), std::nullopt);
+QByteArray ContentTypeOf(const QByteArray& path) {
+    return Guess(path.constData(), std::nullopt);
 }
 
 // What a type sniffer reads from the start of a file to tell its type.
 constexpr qint64 kSniffBytes = 4096;
 
-QByteArray SniffedTypeOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? Guess(nullptr, file.read(kSniffBytes)) : QByteArray();
+QByteArray SniffedTypeOf(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray head(kSniffBytes, '\0');
+    const ssize_t got = ::read(fd, head.data(), static_cast<std::size_t>(head.size()));
+    ::close(fd);
+    return got < 0 ? QByteArray() : Guess(nullptr, head.left(got));
 }
 
 QString DefaultIdFor(const QByteArray& type) {
@@ -80,7 +88,7 @@ std::optional<QString> DefaultAppFor(const QString& mime_type) {
     return app_id;
 }
 
-std::optional<QString> OtherAppForFile(const QString& path) {
+std::optional<QString> OtherAppForFile(const QByteArray& path) {
     GList* apps = g_app_info_get_all_for_type(ContentTypeOf(path).constData());
     std::optional<QString> found;
     for (GList* app = apps; app != nullptr && !found; app = app->next) {
@@ -93,7 +101,7 @@ std::optional<QString> OtherAppForFile(const QString& path) {
     return found;
 }
 
-bool OpensWithTagsmith(const QString& path) {
+bool OpensWithTagsmith(const QByteArray& path) {
     // An opener may go by the name or by the content: a script holds HTML in its prints.
     for (const QByteArray& type : {ContentTypeOf(path), SniffedTypeOf(path)}) {
         if (!type.isEmpty() && DefaultIdFor(type) == QLatin1String(product::kDesktopEntry)) {
@@ -103,13 +111,13 @@ bool OpensWithTagsmith(const QString& path) {
     return false;
 }
 
-bool LaunchApp(const QString& app_id, const QString& path) {
+bool LaunchApp(const QString& app_id, const QByteArray& path) {
     const auto entry = LoadEntry(app_id);
     if (!entry) {
         return false;
     }
     // GIO puts the file into the entry's Exec line as one argument, made absolute, no shell.
-    const GObjectPtr<GFile> file(g_file_new_for_path(QFile::encodeName(path).constData()));
+    const GObjectPtr<GFile> file(g_file_new_for_path(path.constData()));
     GList files{file.get(), nullptr, nullptr};
     GError* error = nullptr;
     const bool started = g_app_info_launch(reinterpret_cast<GAppInfo*>(entry.get()), &files,

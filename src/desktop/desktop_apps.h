@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -13,15 +14,15 @@ std::optional<QString> DefaultAppFor(const QString& mime_type);
 
 // The first application the desktop registers for the type of the file at `path`, by its
 // default first, that is neither Tagsmith nor a console program; nothing when there is none.
-std::optional<QString> OtherAppForFile(const QString& path);
+std::optional<QString> OtherAppForFile(const QByteArray& path);
 
 // True when the desktop's default application for the type of the file at `path`, told
 // by its name or by its content, is Tagsmith, so that a general opener could start
 // Tagsmith on it.
-bool OpensWithTagsmith(const QString& path);
+bool OpensWithTagsmith(const QByteArray& path);
 
 // Starts the desktop application `app_id` on the local file `path`, detached; false
 // when the entry is missing or the start fails.
-bool LaunchApp(const QString& app_id, const QString& path);
+bool LaunchApp(const QString& app_id, const QByteArray& path);
 
 }  // namespace tagsmith

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -19,10 +20,10 @@ public:
     virtual std::optional<QString> ChoosePage(QWidget* owner) = 0;
 
     // Starts the text editor on the file, detached; returns at once.
-    virtual void OpenInEditor(const QString& path) = 0;
+    virtual void OpenInEditor(const QByteArray& path) = 0;
 
     // Shows the folder that holds the page in the file manager.
-    virtual void OpenFolderOf(const QString& page_path) = 0;
+    virtual void OpenFolderOf(const QByteArray& page_path) = 0;
 };
 
 // The real desktop of this machine.

@@ -6,7 +6,8 @@
 
 namespace tagsmith {
 
-Editor ChooseEditor(const QString& program_folder, const QString& path, const QString& mime_type) {
+Editor ChooseEditor(const QString& program_folder, const QByteArray& path,
+                    const QString& mime_type) {
     const QString own_editor = program_folder + u'/' + QLatin1String(kOwnEditorName);
     if (QFileInfo(own_editor).isFile()) {
         return {Editor::Kind::ProgramFolder, own_editor};
@@ -23,11 +24,11 @@ Editor ChooseEditor(const QString& program_folder, const QString& path, const QS
     return {Editor::Kind::Opener, QLatin1String(kOpenerProgram)};
 }
 
-QString PathArgument(const QString& path) {
-    return path.startsWith(u'-') ? QStringLiteral("./") + path : path;
+QByteArray PathArgument(const QByteArray& path) {
+    return path.startsWith('-') ? "./" + path : path;
 }
 
-bool StartEditor(const Editor& editor, const QString& path, ProcessLauncher& launcher) {
+bool StartEditor(const Editor& editor, const QByteArray& path, ProcessLauncher& launcher) {
     // Neither "editpads" nor the opener is known to take "--", so the path is made
     // option-proof instead; a desktop application gets it absolute from GIO.
     if (editor.kind == Editor::Kind::Nothing) {

@@ -28,14 +28,14 @@ struct Editor {
 // file's own type, else the desktop's opener, unless that would start Tagsmith on the
 // file (Tagsmith handles pages), and then nothing. Tagsmith is never the choice. Looks
 // anew on every call.
-Editor ChooseEditor(const QString& program_folder, const QString& path,
+Editor ChooseEditor(const QString& program_folder, const QByteArray& path,
                     const QString& mime_type = QLatin1String(kPlainTextType));
 
 // The path as one argument that no program can take for an option: a relative path
 // that begins with "-" gets "./" in front; every other path stays as it is.
-QString PathArgument(const QString& path);
+QByteArray PathArgument(const QByteArray& path);
 
 // Starts `editor` on the file at `path`, detached; false when there is none.
-bool StartEditor(const Editor& editor, const QString& path, ProcessLauncher& launcher);
+bool StartEditor(const Editor& editor, const QByteArray& path, ProcessLauncher& launcher);
 
 }  // namespace tagsmith

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +16,12 @@ public:
     virtual ~ProcessLauncher() = default;
 
     // Starts `program` with `arguments`, each handed over as one argument, no shell between.
-    virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
+    // The arguments are the file system's bytes, handed over exactly.
+    virtual bool StartProgram(const QString& program, const QList<QByteArray>& arguments) = 0;
 
     // Starts the desktop application named by its entry id (e.g. "org.gnome.TextEditor.desktop")
     // on the local file `path`.
-    virtual bool StartApp(const QString& app_id, const QString& path) = 0;
+    virtual bool StartApp(const QString& app_id, const QByteArray& path) = 0;
 };
 
 // The launcher that really starts processes.

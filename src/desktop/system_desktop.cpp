@@ -1,6 +1,7 @@
 #include "system_desktop.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include "absolute_folder_of.h"
 #include "editor.h"
@@ -16,12 +17,12 @@ std::optional<QString> SystemDesktop::ChoosePage(QWidget* owner) {
     return RunChooser(owner, PageChooserSettings());
 }
 
-void SystemDesktop::OpenInEditor(const QString& path) {
+void SystemDesktop::OpenInEditor(const QByteArray& path) {
     StartEditor(ChooseEditor(QCoreApplication::applicationDirPath(), path), path, *launcher_);
 }
 
-void SystemDesktop::OpenFolderOf(const QString& page_path) {
-    OpenWithShell(AbsoluteFolderOf(page_path));
+void SystemDesktop::OpenFolderOf(const QByteArray& page_path) {
+    OpenWithShell(AbsoluteFolderOf(QFile::decodeName(page_path)));
 }
 
 std::unique_ptr<DesktopServices> MakeSystemDesktop() {

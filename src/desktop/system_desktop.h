@@ -14,8 +14,8 @@ public:
     explicit SystemDesktop(std::unique_ptr<ProcessLauncher> launcher);
 
     std::optional<QString> ChoosePage(QWidget* owner) override;
-    void OpenInEditor(const QString& path) override;
-    void OpenFolderOf(const QString& page_path) override;
+    void OpenInEditor(const QByteArray& path) override;
+    void OpenFolderOf(const QByteArray& page_path) override;
 
 private:
     std::unique_ptr<ProcessLauncher> launcher_;

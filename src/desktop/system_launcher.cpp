@@ -1,4 +1,12 @@
-#include <QProcess>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "desktop_apps.h"
 #include "process_launcher.h"
@@ -6,12 +14,61 @@
 namespace tagsmith {
 namespace {
 
+// Runs in the child between fork and exec: what the program inherits from us is reset, so
+// it starts with no signal blocked and none ignored.
+void ResetSignals() {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int signal : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        std::signal(signal, SIG_DFL);
+    }
+}
+
+// Starts `argv` detached, its arguments the exact bytes given: a grandchild in a session
+// of its own, which nobody waits for. True once the program's own code runs; false when it
+// cannot be found or started, which the grandchild reports through a pipe closed on exec.
+bool SpawnDetached(std::vector<QByteArray> words) {
+    std::vector<char*> argv;
+    for (QByteArray& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        if (fork() == 0) {
+            ResetSignals();
+            execvp(argv[0], argv.data());
+            const int failure = errno;
+            static_cast<void>(write(report[1], &failure, sizeof failure));
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    int failure = 0;
+    const ssize_t got = child > 0 ? read(report[0], &failure, sizeof failure) : -1;
+    close(report[0]);
+    if (child > 0) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return child > 0 && got == 0;
+}
+
 class SystemLauncher final : public ProcessLauncher {
 public:
-    bool StartProgram(const QString& program, const QStringList& arguments) override {
-        return QProcess::startDetached(program, arguments);
+    bool StartProgram(const QString& program, const QList<QByteArray>& arguments) override {
+        std::vector<QByteArray> words{QFile::encodeName(program)};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return SpawnDetached(std::move(words));
     }
-    bool StartApp(const QString& app_id, const QString& path) override {
+    bool StartApp(const QString& app_id, const QByteArray& path) override {
         return LaunchApp(app_id, path);
     }
 };

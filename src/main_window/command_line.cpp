@@ -1,16 +1,21 @@
 #include "command_line.h"
 
+#include <QByteArray>
 #include <QFile>
-#include <QStringList>
 
 namespace tagsmith {
 
-QString CommandLineText(int argc, const char* const* argv) {
-    QStringList arguments;
+std::string CommandLineBytes(int argc, const char* const* argv) {
+    std::string bytes;
     for (int i = 1; i < argc; ++i) {
-        arguments.append(QFile::decodeName(argv[i]));
+        bytes += i > 1 ? " " : "";
+        bytes += argv[i];
     }
-    QString text = arguments.join(QLatin1Char(' '));
+    return bytes;
+}
+
+QString CommandLineText(int argc, const char* const* argv) {
+    QString text = QFile::decodeName(QByteArray::fromStdString(CommandLineBytes(argc, argv)));
 #ifdef Q_OS_WIN
     // Names are not case-sensitive there.
     return text.toLower();

@@ -33,13 +33,13 @@ bool AcceptSafely(QDropEvent* event) {
 
 }  // namespace
 
-std::optional<QString> FirstDroppedFile(const QMimeData* data) {
+std::optional<QByteArray> FirstDroppedFile(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls()) {
         return std::nullopt;
     }
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
-            return url.toLocalFile();
+            return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
         }
     }
     return std::nullopt;

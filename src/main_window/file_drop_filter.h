@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
-#include <QString>
 
 #include <optional>
 
@@ -9,8 +9,10 @@ class QMimeData;
 
 namespace tagsmith {
 
-// The first local file that dropped data carries, if any.
-std::optional<QString> FirstDroppedFile(const QMimeData* data);
+// The first local file that dropped data carries, if any, as the file system's bytes:
+// taken from the address's percent-encoded form, so that a name in no valid encoding
+// still names its file.
+std::optional<QByteArray> FirstDroppedFile(const QMimeData* data);
 
 // Takes the drags and drops of the widgets it watches: data with a local file is accepted
 // and its first file reported; anything else is refused and never reaches the widget, so a
@@ -22,7 +24,7 @@ public:
     using QObject::QObject;
 
 signals:
-    void FileDropped(const QString& path);
+    void FileDropped(const QByteArray& path);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     // Qt's warnings go to standard error: never into a script that took its number.
     tagsmith::FillClosedStandardStreams();
     // Taken before QApplication removes the arguments that it knows as its own options.
-    const QString command_line = tagsmith::CommandLineText(argc, argv);
+    const std::string command_line = tagsmith::CommandLineBytes(argc, argv);
     if (!tagsmith::DisplayNamed(argc, argv)) {
         tagsmith::EndForWantOfDisplay();
     }

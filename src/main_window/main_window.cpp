@@ -39,15 +39,23 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent)
 }
 
 void MainWindow::Start(const QString& command_line) {
+    Start(ToEngine(command_line));
+}
+
+void MainWindow::Start(const std::string& command_line) {
     show();
     repaint();
-    if (!command_line.isEmpty()) {
-        RequestConversion(command_line);
+    if (!command_line.empty()) {
+        RequestConversionOf(command_line);
     }
 }
 
 ConversionOutcome MainWindow::RequestConversion(const QString& path) {
-    return converter_.RequestConversion(ToEngine(path));
+    return RequestConversionOf(ToEngine(path));
+}
+
+ConversionOutcome MainWindow::RequestConversionOf(const std::string& path) {
+    return converter_.RequestConversion(path);
 }
 
 void MainWindow::ConnectControls() {
@@ -56,7 +64,7 @@ void MainWindow::ConnectControls() {
     connect(cancel, &QShortcut::activated, controls_.close, &QPushButton::click);
 
     connect(controls_.path, &QLineEdit::returnPressed, this,
-            [this] { RequestConversion(controls_.path->text()); });
+            [this] { RequestConversionOf(front_end_.PathText()); });
     connect(controls_.browse, &QPushButton::clicked, this, &MainWindow::Browse);
     connect(controls_.view_html, &QPushButton::clicked, this, &MainWindow::ViewHtml);
     connect(controls_.view_perl, &QPushButton::clicked, this, &MainWindow::ViewPerl);
@@ -75,8 +83,10 @@ void MainWindow::AcceptDrops() {
             findChild<QWidget*>(QString::fromUtf8(design.name))->installEventFilter(drops_);
         }
     }
-    connect(drops_, &FileDropFilter::FileDropped, this, &MainWindow::RequestConversion,
-            Qt::QueuedConnection);
+    connect(
+        drops_, &FileDropFilter::FileDropped, this,
+        [this](const QByteArray& path) { RequestConversionOf(path.toStdString()); },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::Browse() {
@@ -87,17 +97,17 @@ void MainWindow::Browse() {
 }
 
 void MainWindow::ViewHtml() {
-    desktop_.OpenInEditor(FromEngine(state_.InputPath));
+    desktop_.OpenInEditor(QByteArray::fromStdString(state_.InputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ViewPerl() {
-    desktop_.OpenInEditor(FromEngine(state_.OutputPath));
+    desktop_.OpenInEditor(QByteArray::fromStdString(state_.OutputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::GotoDir() {
-    desktop_.OpenFolderOf(FromEngine(state_.InputPath));
+    desktop_.OpenFolderOf(QByteArray::fromStdString(state_.InputPath));
     controls_.focus_holder->setFocus(Qt::OtherFocusReason);
 }
 

@@ -15,6 +15,7 @@
 #include "double_struck_label.h"
 #include "logo.h"
 #include "main_window_design.h"
+#include "status_line_accessible.h"
 #include "twips.h"
 #include "ui_font.h"
 #include "window_caption.h"
@@ -118,6 +119,7 @@ QWidget* Build(const ControlDesign& design, QWidget* parent) {
         control->setFont(FontOf(design.font));
     }
     control->setToolTip(QString::fromUtf8(design.tooltip));
+    control->setAccessibleName(QString::fromUtf8(design.accessible_name));
     control->setGeometry(TwipsToPixels(design.left), TwipsToPixels(design.top),
                          TwipsToPixels(design.width), TwipsToPixels(design.height));
     if (design.sizes_to_text) {
@@ -155,6 +157,7 @@ MainWindowControls BuildMainWindow(QWidget* window) {
     window->setWindowIcon(LogoIcon());
     window->setFont(UiFont());
     window->setAcceptDrops(true);
+    InstallStatusLineAccessibility();
 
     std::vector<std::pair<int, QWidget*>> focusable;
     for (const ControlDesign& design : MainWindowDesign()) {

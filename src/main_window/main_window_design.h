@@ -38,6 +38,7 @@ struct ControlDesign {
     std::uint32_t color = kNoColor;  // text colour of a label, fill colour of a shape or line
     bool sizes_to_text = false;
     bool drop_target = false;
+    const char* accessible_name = "";  // what a screen reader calls a control without a text
 };
 
 // Every control, from the bottom of the stacking order to its top.

@@ -20,11 +20,14 @@ QColor QtColor(StatusColor color) {
 }  // namespace
 
 std::string WindowFrontEnd::PathText() const {
-    return ToEngine(controls_.path->text());
+    const QString text = controls_.path->text();
+    return text == shown_path_ ? engine_path_ : ToEngine(text);
 }
 
 void WindowFrontEnd::SetPathText(const std::string& text) {
-    controls_.path->setText(FromEngine(text));
+    engine_path_ = text;
+    shown_path_ = FromEngine(text);
+    controls_.path->setText(shown_path_);
 }
 
 void WindowFrontEnd::SelectAllPath() {

@@ -162,6 +162,8 @@ void MessageDialog::SetText(const QString& text) {
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text_->setText(shown);
+    // The focus holder has the focus when the dialog opens: a screen reader reads it the text.
+    focus_holder_->setAccessibleName(shown);
 }
 
 void MessageDialog::SetConfirmCaption(const QString& caption) {

@@ -113,7 +113,7 @@ private slots:
         const QString path = sandbox_.Work() + u'/' + file;
         const bool page = !file.endsWith(".tagsmith-none");
         WriteFile(path, page ? "print \"<html><body>hi</body></html>\\n\";\r\n" : "notes\n");
-        MakeSystemDesktop()->OpenInEditor(path);
+        MakeSystemDesktop()->OpenInEditor(QFile::encodeName(path));
 
         const QStringList expected =
             started.isEmpty() ? QStringList() : QStringList{started + u' ' + path};

@@ -166,7 +166,7 @@ private slots:
         for (const Beside beside : {Beside::Nothing, Beside::File, Beside::Nothing}) {
             cleanup();
             PutBesideProgram(beside);
-            desktop.OpenInEditor(page);
+            desktop.OpenInEditor(QFile::encodeName(page));
         }
         const std::vector<RecordingLauncher::Start> expected = {
             {kTestEditorId, {page}}, {OwnEditorPath(), {page}}, {kTestEditorId, {page}}};
@@ -194,7 +194,7 @@ private slots:
     void PathArgument() {
         QFETCH(QString, path);
         QFETCH(QString, argument);
-        QCOMPARE(tagsmith::PathArgument(path), argument);
+        QCOMPARE(QFile::decodeName(tagsmith::PathArgument(QFile::encodeName(path))), argument);
     }
 
     void EditorReceivesPathWhole_data() {
@@ -257,16 +257,16 @@ private:
     QString StartRealEditor(const QString& editor, const QString& path) const {
         if (editor == "editpads") {
             PutBesideProgram(Beside::File);
-            MakeSystemDesktop()->OpenInEditor(path);
+            MakeSystemDesktop()->OpenInEditor(QFile::encodeName(path));
             return kOwnEditorName;
         }
         if (editor == "desktop-app") {
-            MakeSystemDesktop()->OpenInEditor(path);
+            MakeSystemDesktop()->OpenInEditor(QFile::encodeName(path));
             return "fake-editor";
         }
         const auto launcher = MakeSystemLauncher();
         StartEditor(ChooseEditor(QCoreApplication::applicationDirPath(), kUntypedFile, kNoAppType),
-                    path, *launcher);
+                    QFile::encodeName(path), *launcher);
         return kOpenerProgram;
     }
 

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QListView>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QTest>
@@ -15,6 +14,7 @@
 
 #include "desktop_sandbox.h"
 #include "desktop_services.h"
+#include "file_chooser.h"
 
 namespace tagsmith {
 namespace {
@@ -192,35 +192,27 @@ private slots:
         QCOMPARE(shown, kShownFilters);
     }
 
-    // The first entry lists pages whatever the case of their extension, and nothing else.
-    void ListsPagesInAnyCase() {
-        const QString folder = sandbox_.Home() + "/Documents";
+    // The first entry's patterns take pages whatever the case of their extension, and
+    // nothing else, even where they are matched case-sensitively, as the desktop's own
+    // dialogs match them.
+    void PatternsTakePagesInAnyCase() {
+        const QString folder = sandbox_.Home() + "/any-case-pages";
         QVERIFY(QDir().mkpath(folder));
         QStringList pages = {"UPPER.HTML", "lower.htm", "Mixed.ShTml", "kind.HTML-SSI"};
         pages.sort();
         for (const QString& name : pages + QStringList{"notes.txt", "page.html.bak"}) {
             WriteFile(folder + u'/' + name, "x\n");
         }
-        QStringList listed;
-        AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
-            auto* view = dialog->findChild<QListView*>("listView");
-            const auto names = [view] {
-                QStringList result;
-                const QModelIndex root = view->rootIndex();
-                for (int row = 0; row < view->model()->rowCount(root); ++row) {
-                    result << view->model()->index(row, 0, root).data().toString();
-                }
-                result.sort();
-                return result;
-            };
-            // The listing fills in the background; the comparison below tells if it never
-            // came to the expected names.
-            static_cast<void>(QTest::qWaitFor([&] { return names() == pages; }, 20000));
-            listed = names();
-            dialog->reject();
-        });
-        QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), kCancelled);
-        QCOMPARE(listed, pages);
+        const QString first = PageChooserSettings().name_filters.constFirst();
+        const qsizetype open = first.lastIndexOf(u'(');
+        const QStringList patterns =
+            first.mid(open + 1, first.size() - open - 2).split(u' ', Qt::SkipEmptyParts);
+        for (const QDir::Filters matching :
+             {QDir::Filters(QDir::Files | QDir::CaseSensitive), QDir::Filters(QDir::Files)}) {
+            QStringList taken = QDir(folder).entryList(patterns, matching);
+            taken.sort();
+            QCOMPARE(taken, pages);
+        }
     }
 
     // Neither the last choice nor the filter picked last time carries over to the next click.

@@ -53,7 +53,7 @@ private slots:
     void OpensFolderOfPage() {
         QFETCH(QString, page);
         QFETCH(QString, folder);
-        MakeSystemDesktop()->OpenFolderOf(page);
+        MakeSystemDesktop()->OpenFolderOf(QFile::encodeName(page));
         QCOMPARE(recorder_.urls.size(), 1);
         QVERIFY(recorder_.urls.front().isLocalFile());
         QCOMPARE(recorder_.urls.front().toLocalFile(), folder);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -18,12 +20,16 @@ public:
         bool operator==(const Start&) const = default;
     };
 
-    bool StartProgram(const QString& program, const QStringList& arguments) override {
-        starts_.push_back({program, arguments});
+    bool StartProgram(const QString& program, const QList<QByteArray>& arguments) override {
+        QStringList words;
+        for (const QByteArray& argument : arguments) {
+            words << QFile::decodeName(argument);
+        }
+        starts_.push_back({program, words});
         return true;
     }
-    bool StartApp(const QString& app_id, const QString& path) override {
-        starts_.push_back({app_id, {path}});
+    bool StartApp(const QString& app_id, const QByteArray& path) override {
+        starts_.push_back({app_id, {QFile::decodeName(path)}});
         return true;
     }
 

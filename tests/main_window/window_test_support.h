@@ -59,8 +59,17 @@ public:
         }
         return chosen;
     }
-    void OpenInEditor(const QString& path) override { calls << "editor " + path; }
-    void OpenFolderOf(const QString& page_path) override { calls << "folder " + page_path; }
+    // Paths as the file system's bytes, exactly as the window handed them over.
+    QList<QByteArray> paths;
+
+    void OpenInEditor(const QByteArray& path) override {
+        calls << "editor " + QFile::decodeName(path);
+        paths << path;
+    }
+    void OpenFolderOf(const QByteArray& page_path) override {
+        calls << "folder " + QFile::decodeName(page_path);
+        paths << page_path;
+    }
 };
 
 // The engine's front end on a window's own controls, with a dialog presenter of its own:

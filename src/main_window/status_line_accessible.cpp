@@ -1,0 +1,48 @@
+#include "status_line_accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
+
+#include "wrapping_label.h"
+
+namespace tagsmith {
+namespace {
+
+// The object name of the main window's status line.
+constexpr char kStatusLineName[] = "lblStatus";
+
+class StatusLineAccessible final : public QAccessibleWidget {
+public:
+    explicit StatusLineAccessible(QWidget* status)
+        : QAccessibleWidget(status, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            return static_cast<const QLabel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* StatusLineFactory(const QString& class_name, QObject* object) {
+    auto* label = qobject_cast<WrappingLabel*>(object);
+    if (label == nullptr ||
+        class_name != QLatin1String(WrappingLabel::staticMetaObject.className()) ||
+        label->objectName() != QLatin1String(kStatusLineName)) {
+        return nullptr;
+    }
+    return new StatusLineAccessible(label);
+}
+
+}  // namespace
+
+void InstallStatusLineAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(StatusLineFactory);
+        return true;
+    }();
+    static_cast<void>(installed);
+}
+
+}  // namespace tagsmith

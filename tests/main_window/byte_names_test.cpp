@@ -1,0 +1,144 @@
+// A page whose path is in no valid encoding (Latin-1 names from old web servers): its exact
+// bytes reach the engine from the command line, from a drop and back from the path box.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "main_window.h"
+#include "process_launcher.h"
+#include "window_test_support.h"
+
+using tagsmith::MainWindow;
+using tagsmith::testing::Control;
+using tagsmith::testing::ReadFile;
+using tagsmith::testing::TempFolder;
+using tagsmith::testing::WriteFile;
+
+namespace {
+
+// "d\xe9" is Latin-1 for "dé", and "\xff" is no character in UTF-8 at all.
+const std::string kFolder = "d\xe9";
+const std::string kPageName = "bad\xff.html";
+const std::string kScriptName = "bad\xff.pl";
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The address of a local file, its every byte but the plain ones percent-encoded.
+QByteArray FileUrl(const std::string& path) {
+    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
+}
+
+}  // namespace
+
+class ByteNamesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        folder_ = std::make_unique<TempFolder>();
+        QVERIFY(::mkdir((*folder_ / kFolder).c_str(), 0755) == 0);
+        page_ = *folder_ / kFolder + "/" + kPageName;
+        script_ = *folder_ / kFolder + "/" + kScriptName;
+        WriteFile(page_, "<p>hi</p>\r\n");
+        window_ = std::make_unique<MainWindow>(desktop_);
+    }
+    void cleanup() {
+        window_.reset();
+        folder_.reset();
+    }
+
+    void commandLineKeepsTheBytes() {
+        const std::vector<const char*> argv = {"tagsmith", page_.c_str()};
+        const std::string command_line = tagsmith::CommandLineBytes(int(argv.size()), argv.data());
+        QCOMPARE(command_line, page_);
+        window_->Start(command_line);
+        QVERIFY(Exists(script_));
+        QVERIFY(ReadFile(script_).find("print \"<p>hi</p>\\n\";") != std::string::npos);
+    }
+
+    void dropKeepsTheBytes() {
+        window_->Start(QString());
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QMimeData data;
+        data.setData("text/uri-list", FileUrl(page_) + "\r\n");
+        const QPoint at = Control<>(window_.get(), "txtPath")->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window_->windowHandle(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window_->windowHandle(), &drop);
+        QCoreApplication::processEvents();
+        QVERIFY(Exists(script_));
+    }
+
+    // The box shows a readable form; Enter on it gives the engine the exact bytes again,
+    // and once the user edits the box, what they typed is taken.
+    void pathBoxGivesTheBytesBack() {
+        window_->Start(page_);
+        QVERIFY(Exists(script_));
+        QVERIFY(::unlink(script_.c_str()) == 0);
+        auto* box = Control<QLineEdit>(window_.get(), "txtPath");
+        QCOMPARE(box->text(), QFile::decodeName(QByteArray::fromStdString(page_)));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(Exists(script_));
+
+        QVERIFY(::unlink(script_.c_str()) == 0);
+        const std::string readable = *folder_ / "readable.html";
+        WriteFile(readable, "<p>typed</p>\r\n");
+        box->setText(QString::fromStdString(readable));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(Exists(*folder_ / "readable.pl"));
+        QVERIFY(!Exists(script_));
+    }
+
+    // The viewers and "Goto Dir" get the exact bytes back from the last conversion.
+    void viewersGetTheBytes() {
+        window_->Start(page_);
+        QVERIFY(Exists(script_));
+        for (const char* button : {"cmdViewHtml", "cmdViewPerl", "cmdGotoDir"}) {
+            QTest::mouseClick(Control<QPushButton>(window_.get(), button), Qt::LeftButton);
+        }
+        const QList<QByteArray> expected = {QByteArray::fromStdString(page_),
+                                            QByteArray::fromStdString(script_),
+                                            QByteArray::fromStdString(page_)};
+        QCOMPARE(desktop_.paths, expected);
+    }
+
+    // A program the desktop starts receives the bytes as they are; one that is not there
+    // is reported.
+    void startedProgramGetsTheBytes() {
+        const auto launcher = tagsmith::MakeSystemLauncher();
+        const std::string record = *folder_ / "record";
+        QVERIFY(launcher->StartProgram(
+            "/bin/sh", {"-c", "printf %s \"$1\" > \"$2\"", "sh", QByteArray::fromStdString(page_),
+                        QByteArray::fromStdString(record)}));
+        QTRY_VERIFY_WITH_TIMEOUT(Exists(record) && ReadFile(record) == page_, 20000);
+        QVERIFY(!launcher->StartProgram(QString::fromStdString(*folder_ / "no-such-program"), {}));
+    }
+
+private:
+    tagsmith::testing::TemporaryConfigHome config_home_;
+    tagsmith::testing::RecordingDesktop desktop_;
+    std::unique_ptr<TempFolder> folder_;
+    std::string page_;
+    std::string script_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+QTEST_MAIN(ByteNamesTest)
+#include "byte_names_test.moc"
