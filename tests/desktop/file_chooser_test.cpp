@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QTest>
@@ -72,6 +73,18 @@ Seen Look(QFileDialog* dialog, QWidget* owner) {
             dialog->acceptMode(),
             dialog->directory().absolutePath(),
             dialog->parentWidget() == owner && dialog->isModal()};
+}
+
+// Pages with their extensions in several cases, beside two files that are not pages, in a
+// new `folder`; the pages' names, sorted.
+QStringList WriteAnyCasePages(const QString& folder) {
+    QDir().mkpath(folder);
+    QStringList pages = {"UPPER.HTML", "lower.htm", "Mixed.ShTml", "kind.HTML-SSI"};
+    pages.sort();
+    for (const QString& name : pages + QStringList{"notes.txt", "page.html.bak"}) {
+        WriteFile(folder + u'/' + name, "x\n");
+    }
+    return pages;
 }
 
 const QString kCancelled = "(cancelled)";
@@ -197,12 +210,7 @@ private slots:
     // dialogs match them.
     void PatternsTakePagesInAnyCase() {
         const QString folder = sandbox_.Home() + "/any-case-pages";
-        QVERIFY(QDir().mkpath(folder));
-        QStringList pages = {"UPPER.HTML", "lower.htm", "Mixed.ShTml", "kind.HTML-SSI"};
-        pages.sort();
-        for (const QString& name : pages + QStringList{"notes.txt", "page.html.bak"}) {
-            WriteFile(folder + u'/' + name, "x\n");
-        }
+        const QStringList pages = WriteAnyCasePages(folder);
         const QString first = PageChooserSettings().name_filters.constFirst();
         const qsizetype open = first.lastIndexOf(u'(');
         const QStringList patterns =
@@ -213,6 +221,32 @@ private slots:
             taken.sort();
             QCOMPARE(taken, pages);
         }
+    }
+
+    // The dialog itself lists, under the first entry, the pages whatever the case of their
+    // extension, and nothing else.
+    void ListsPagesInAnyCase() {
+        const QStringList pages = WriteAnyCasePages(sandbox_.Home() + "/Documents");
+        QStringList listed;
+        AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
+            auto* view = dialog->findChild<QListView*>("listView");
+            const auto names = [view] {
+                QStringList result;
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                    result << view->model()->index(row, 0, root).data().toString();
+                }
+                result.sort();
+                return result;
+            };
+            // The listing fills in the background; the comparison below tells if it never
+            // came to the expected names.
+            static_cast<void>(QTest::qWaitFor([&] { return names() == pages; }, 20000));
+            listed = names();
+            dialog->reject();
+        });
+        QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), kCancelled);
+        QCOMPARE(listed, pages);
     }
 
     // Neither the last choice nor the filter picked last time carries over to the next click.
