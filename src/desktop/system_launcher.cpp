@@ -45,7 +45,8 @@ bool SpawnDetached(std::vector<QByteArray> words) {
             ResetSignals();
             execvp(argv[0], argv.data());
             const int failure = errno;
-            static_cast<void>(write(report[1], &failure, sizeof failure));
+            // Nothing is left to tell if even this fails: the caller then reads no report.
+            [[maybe_unused]] const ssize_t told = write(report[1], &failure, sizeof failure);
         }
         _exit(0);
     }

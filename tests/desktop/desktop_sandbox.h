@@ -31,6 +31,10 @@ public:
         QDir::setCurrent(Path("work"));
     }
 
+    // Lets the system's MIME database in, and nothing else of the system's, so that files
+    // have their types as on a desktop; before the first type lookup, which reads it once.
+    void ShareSystemMimeTypes() const { QFile::link("/usr/share/mime", Path("share/mime")); }
+
     // A path inside the sandbox, e.g. Path("home").
     QString Path(const QString& name) const { return PathIn(root_, name); }
     QString Home() const { return Path("home"); }

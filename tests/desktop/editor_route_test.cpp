@@ -29,8 +29,8 @@ public:
         QDir().mkpath(sandbox.Bin());
         QDir().mkpath(sandbox.Applications());
         QDir().mkpath(Records());
-        // The system's MIME database, so that files have their types; no system entries.
-        QFile::link("/usr/share/mime", sandbox.Path("share/mime"));
+        // Files have their types; no system entries.
+        sandbox.ShareSystemMimeTypes();
         for (const char* program : {"tagsmith-standin", "html-viewer", "browser"}) {
             WriteFile(sandbox.Bin() + u'/' + program, Script(program), 0755);
         }

@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QListView>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -77,6 +79,18 @@ Seen Look(QFileDialog* dialog, QWidget* owner) {
             dialog->parentWidget() == owner && dialog->isModal()};
 }
 
+// Pages with their extensions in several cases, beside two files that are not pages, in a
+// new `folder`; the pages' names, sorted.
+QStringList WriteAnyCasePages(const QString& folder) {
+    QDir().mkpath(folder);
+    QStringList pages = {"UPPER.HTML", "lower.htm", "Mixed.ShTml", "kind.HTML-SSI"};
+    pages.sort();
+    for (const QString& name : pages + QStringList{"notes.txt", "page.html.bak"}) {
+        WriteFile(folder + u'/' + name, "x\n");
+    }
+    return pages;
+}
+
 const QByteArray kCancelled = "(cancelled)";
 
 // The chooser's answer as the file system's bytes, so that a failure shows it.
@@ -96,6 +110,13 @@ public:
     explicit FileChooserTest(const testing::DesktopSandbox& sandbox) : sandbox_(sandbox) {}
 
 private slots:
+    // Qt's file model shows a newly listed file at once only where it learns a type for it;
+    // with every type blank it leaves the file hidden until its next re-sort, which may
+    // already have run, and the list stays empty.
+    void initTestCase() {
+        QCOMPARE(QMimeDatabase().mimeTypeForFile("page.html", QMimeDatabase::MatchExtension).name(),
+                 "text/html");
+    }
     void init() {
         // By the file system's bytes, so that names in no valid encoding go too.
         std::filesystem::remove_all(QFile::encodeName(sandbox_.Home()).toStdString());
@@ -240,12 +261,7 @@ private slots:
     // dialogs match them.
     void PatternsTakePagesInAnyCase() {
         const QString folder = sandbox_.Home() + "/any-case-pages";
-        QVERIFY(QDir().mkpath(folder));
-        QStringList pages = {"UPPER.HTML", "lower.htm", "Mixed.ShTml", "kind.HTML-SSI"};
-        pages.sort();
-        for (const QString& name : pages + QStringList{"notes.txt", "page.html.bak"}) {
-            WriteFile(folder + u'/' + name, "x\n");
-        }
+        const QStringList pages = WriteAnyCasePages(folder);
         const QString first = PageChooserSettings().name_filters.constFirst();
         const qsizetype open = first.lastIndexOf(u'(');
         const QStringList patterns =
@@ -256,6 +272,32 @@ private slots:
             taken.sort();
             QCOMPARE(taken, pages);
         }
+    }
+
+    // The dialog itself lists, under the first entry, the pages whatever the case of their
+    // extension, and nothing else.
+    void ListsPagesInAnyCase() {
+        const QStringList pages = WriteAnyCasePages(sandbox_.Home() + "/Documents");
+        QStringList listed;
+        AnswerDialog(&*owner_, [&](QFileDialog* dialog) {
+            auto* view = dialog->findChild<QListView*>("listView");
+            const auto names = [view] {
+                QStringList result;
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                    result << view->model()->index(row, 0, root).data().toString();
+                }
+                result.sort();
+                return result;
+            };
+            // The listing fills in the background; the comparison below tells if it never
+            // came to the expected names.
+            static_cast<void>(QTest::qWaitFor([&] { return names() == pages; }, 20000));
+            listed = names();
+            dialog->reject();
+        });
+        QCOMPARE(Answer(MakeSystemDesktop()->ChoosePage(&*owner_)), kCancelled);
+        QCOMPARE(listed, pages);
     }
 
     // Neither the last choice nor the filter picked last time carries over to the next click.
@@ -290,6 +332,7 @@ private:
 
 int main(int argc, char* argv[]) {
     const tagsmith::testing::DesktopSandbox sandbox;
+    sandbox.ShareSystemMimeTypes();
     QApplication app(argc, argv);
     tagsmith::FileChooserTest test(sandbox);
     return QTest::qExec(&test, argc, argv);

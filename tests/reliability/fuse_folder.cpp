@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 namespace tagsmith::reliability {
 
@@ -47,6 +50,21 @@ FuseFolder::~FuseFolder() {
                                     "' 2>/dev/null || umount '" + mount_.Path() + "' 2>/dev/null";
         [[maybe_unused]] const int status = std::system(unmount.c_str());
     }
+}
+
+void InEachKindOfFolder(const std::function<void(const std::string& folder)>& test) {
+    {
+        SCOPED_TRACE("unnamed files");
+        testing::TempFolder box;
+        test(box.Path());
+    }
+    SCOPED_TRACE("no unnamed files (FUSE)");
+    FuseFolder fuse;
+    if (!fuse.SkipReason().empty()) {
+        std::printf("skipped on FUSE: %s\n", fuse.SkipReason().c_str());
+        return;
+    }
+    test(fuse.Path());
 }
 
 }  // namespace tagsmith::reliability

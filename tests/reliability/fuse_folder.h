@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,9 @@ private:
     std::string skip_reason_;
     bool mounted_ = false;
 };
+
+// Runs `test` in a plain temporary folder and again in a FuseFolder, each under a trace
+// that names it; the FUSE run is skipped, with its reason printed, where it cannot mount.
+void InEachKindOfFolder(const std::function<void(const std::string& folder)>& test);
 
 }  // namespace tagsmith::reliability

@@ -75,15 +75,7 @@ private:
 // No script was there when the engine looked, so nobody was asked; one that appears
 // before the new one is linked in is someone else's and stays exactly as it is.
 TEST(Races, ScriptThatAppearsAfterTheCheckIsLeftAsItIs) {
-    for (const bool on_fuse : {false, true}) {
-        SCOPED_TRACE(on_fuse ? "no unnamed files (FUSE)" : "unnamed files");
-        TempFolder box;
-        FuseFolder fuse;
-        if (on_fuse && !fuse.SkipReason().empty()) {
-            std::printf("skipped on FUSE: %s\n", fuse.SkipReason().c_str());
-            continue;
-        }
-        const std::string folder = on_fuse ? fuse.Path() : box.Path();
+    InEachKindOfFolder([](const std::string& folder) {
         const std::string page = folder + "/index.html";
         const std::string script = folder + "/index.pl";
         WriteFile(page, kPage);
@@ -95,20 +87,12 @@ TEST(Races, ScriptThatAppearsAfterTheCheckIsLeftAsItIs) {
         EXPECT_EQ(ReadFile(script), kTheirs);
         EXPECT_EQ(ReadFile(page), kPage);
         EXPECT_EQ(TakeSnapshot(folder).size(), 2u) << DescribeDifference({}, TakeSnapshot(folder));
-    }
+    });
 }
 
 // The same when it appears while the new script is written, just before it is linked in.
 TEST(Races, ScriptThatAppearsWhileWritingIsLeftAsItIs) {
-    for (const bool on_fuse : {false, true}) {
-        SCOPED_TRACE(on_fuse ? "no unnamed files (FUSE)" : "unnamed files");
-        TempFolder box;
-        FuseFolder fuse;
-        if (on_fuse && !fuse.SkipReason().empty()) {
-            std::printf("skipped on FUSE: %s\n", fuse.SkipReason().c_str());
-            continue;
-        }
-        const std::string folder = on_fuse ? fuse.Path() : box.Path();
+    InEachKindOfFolder([](const std::string& folder) {
         const std::string script = folder + "/index.pl";
         WriteFile(folder + "/index.html", kPage);
         struct stat page {};
@@ -126,7 +110,7 @@ TEST(Races, ScriptThatAppearsWhileWritingIsLeftAsItIs) {
         }
         EXPECT_EQ(ReadFile(script), kTheirs);
         EXPECT_EQ(TakeSnapshot(folder).size(), 2u) << DescribeDifference({}, TakeSnapshot(folder));
-    }
+    });
 }
 
 // A page far longer than the reader's blocks, so that it is still being read when it
