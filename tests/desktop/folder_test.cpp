@@ -18,7 +18,9 @@
 namespace tagsmith {
 namespace {
 
+using testing::ReadFile;
 using testing::RecordingLauncher;
+using testing::WriteFile;
 
 // The folder the opener was asked to show, decoded from the address it was given; the
 // address itself must be plain ASCII that no opener can misread.
@@ -42,6 +44,9 @@ QByteArray FolderAsked(const RecordingLauncher::Start& start) {
 
 class FolderTest : public QObject {
     Q_OBJECT
+public:
+    explicit FolderTest(const testing::DesktopSandbox& sandbox) : sandbox_(sandbox) {}
+
 private slots:
     void init() {
         auto launcher = std::make_unique<RecordingLauncher>();
@@ -104,7 +109,42 @@ private slots:
         QCOMPARE(FolderAsked(recorder_->Starts()[1]), QByteArray("/x/y/"));
     }
 
+    // The real opener, over the sandbox's desktop database, starts the file manager there
+    // on each folder byte for byte.
+    void RealOpenerShowsTheFolder() {
+        const QByteArray bin = QFile::encodeName(sandbox_.Bin());
+        const QByteArray record = QFile::encodeName(sandbox_.Path("shown"));
+        QVERIFY(QDir().mkpath(sandbox_.Bin()) && QDir().mkpath(sandbox_.Applications()));
+        sandbox_.ShareSystemMimeTypes();
+        WriteFile((bin + "/file-manager").toStdString(),
+                  "#!/bin/sh\nprintf '%s\\0' \"$1\" >> '" + record.toStdString() + "'\n", 0755);
+        WriteFile(sandbox_.Applications() + "/tagsmith-test-files.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Files\nExec=" + bin +
+                      "/file-manager %f\nMimeType=inode/directory;\n");
+        WriteFile(sandbox_.ConfigHome() + "/mimeapps.list",
+                  "[Default Applications]\ninode/directory=tagsmith-test-files.desktop\n");
+        // The opener consults the desktop database only where a display is named.
+        qputenv("DISPLAY", ":9999");
+        qputenv("BROWSER", "/bin/false");
+
+        const QByteArray work = QFile::encodeName(sandbox_.Work());
+        const QList<QByteArray> folders = {work + "/d\xe9\xff/", work + "/my site #1 100%?/"};
+        const auto desktop = MakeSystemDesktop();
+        for (const QByteArray& folder : folders) {
+            QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+            desktop->OpenFolderOf(folder + "page.html");
+            // One at a time, so that the record keeps their order.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                QByteArray::fromStdString(ReadFile(record.toStdString())).count('\0') ==
+                    folders.indexOf(folder) + 1,
+                20000);
+        }
+        QCOMPARE(QByteArray::fromStdString(ReadFile(record.toStdString())).split('\0'),
+                 folders + QList<QByteArray>{""});
+    }
+
 private:
+    const testing::DesktopSandbox& sandbox_;
     RecordingLauncher* recorder_ = nullptr;
     std::unique_ptr<SystemDesktop> desktop_;
 };
@@ -114,7 +154,7 @@ private:
 int main(int argc, char* argv[]) {
     const tagsmith::testing::DesktopSandbox sandbox;
     QApplication app(argc, argv);
-    tagsmith::FolderTest test;
+    tagsmith::FolderTest test(sandbox);
     return QTest::qExec(&test, argc, argv);
 }
 
