@@ -20,8 +20,11 @@ constexpr qreal kGrid = 49.0;
 // antialiased edges snap to these, which keeps the palette at 30 colours.
 constexpr int kBlendLevels = 11;
 
-// Icon sizes of the window icon: the desktop's usual ones and the logo's own.
-constexpr std::array kIconSizes{16, 22, 24, 32, 48, 49, 64, 128, 256};
+// Icon sizes of the window icon: the desktop's usual small ones and the logo's own. Every
+// size travels to the display server as the window is mapped (128 and 256 made it 372 KB
+// and the window 1.29 times as slow to appear as a bare one; 1.15 without them); larger
+// icons come from the installed icon theme.
+constexpr std::array kIconSizes{16, 22, 24, 32, 48, 49, 64};
 
 QRgb Blend(QRgb from, QRgb to, int level) {
     const auto mix = [level](int a, int b) {

@@ -119,8 +119,12 @@ private slots:
     void iconOffersTheDesktopSizesAndItsOwn() {
         const QIcon icon = tagsmith::LogoIcon();
         const QList<QSize> sizes = icon.availableSizes();
-        for (const int size : {16, 22, 24, 32, 48, 49, 64, 128, 256}) {
+        for (const int size : {16, 22, 24, 32, 48, 49, 64}) {
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        }
+        // Nothing larger: each size is sent to the display server when the window appears.
+        for (const QSize& size : sizes) {
+            QVERIFY2(size.width() <= 64, qPrintable(QString::number(size.width())));
         }
         QCOMPARE(icon.pixmap(QSize(49, 49)).toImage().convertToFormat(QImage::Format_RGB32),
                  DrawLogo(49).convertToFormat(QImage::Format_RGB32));
