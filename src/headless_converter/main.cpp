@@ -11,6 +11,10 @@
 
 int main(int argc, char** argv) {
     tagsmith::FillClosedStandardStreams();
+    // Each line of the report in one write: runs that share a log never mix their lines,
+    // and a site of pages costs a few writes per page, not one per character.
+    static char report_buffer[BUFSIZ];
+    std::setvbuf(stderr, report_buffer, _IOLBF, sizeof report_buffer);
     // A closed standard error stops no conversion: the exit status still tells the outcome.
     std::signal(SIGPIPE, SIG_IGN);
     tagsmith::SetUpSignalsForConverting();

@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <fcntl.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,60 @@ TEST(ConvertProgram, ConvertsWithClosedOrBrokenStandardStreams) {
             << static_cast<int>(streams);
         EXPECT_EQ(folder.Names().size(), 2u) << static_cast<int>(streams);
     }
+}
+
+// Runs that share one log, as `xargs -P` gives them: each line reaches it whole, never
+// mixed with another run's line.
+TEST(ConvertProgram, RunsSharingOneLogWriteWholeLines) {
+    constexpr int kRuns = 4;
+    constexpr int kPagesEach = 40;
+    TempFolder folder;
+    std::set<std::string> expected = {"tagsmith-convert: Validating...",
+                                      "tagsmith-convert: Processing..."};
+    std::vector<std::vector<std::string>> pages(kRuns);
+    for (int run = 0; run < kRuns; ++run) {
+        for (int page = 0; page < kPagesEach; ++page) {
+            const std::string name = folder / ("p" + std::to_string(run * kPagesEach + page));
+            WriteFile(name + ".html", "<p>\n");
+            pages[run].push_back(name + ".html");
+            expected.insert("tagsmith-convert: Created PERL File: " + name + ".pl");
+        }
+    }
+    const std::string log = folder / "log";
+    const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ASSERT_GE(log_fd, 0);
+    const std::string program = TAGSMITH_CONVERT_PROGRAM;
+    std::vector<pid_t> children;
+    for (int run = 0; run < kRuns; ++run) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(log_fd, STDERR_FILENO);
+            std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+            for (const std::string& page : pages[run]) {
+                argv.push_back(const_cast<char*>(page.c_str()));
+            }
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(126);
+        }
+        children.push_back(child);
+    }
+    ::close(log_fd);
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::istringstream lines(ReadFile(log));
+    int count = 0;
+    std::vector<std::string> broken;
+    for (std::string line; std::getline(lines, line); ++count) {
+        if (expected.count(line) == 0) {
+            broken.push_back(line);
+        }
+    }
+    EXPECT_EQ(count, kRuns * kPagesEach * 3);
+    EXPECT_TRUE(broken.empty()) << broken.size() << " mixed lines, first: " << broken.front();
 }
 
 }  // namespace

@@ -125,7 +125,9 @@ private:
 
 // Empty when the folder holds the page and a script that is the old one or the new one
 // whole, and nothing else; otherwise what is wrong.
-std::string CheckFolder(const std::string& folder, bool had_script) {
+std::string CheckFolder(const std::string& folder, bool had_script,
+                        const std::string& page = Page()) {
+    const std::string new_script = &page == &Page() ? NewScript() : testing::ReferenceScript(page);
     std::string problems;
     const Snapshot entries = TakeSnapshot(folder);
     for (const auto& [name, entry] : entries) {
@@ -134,7 +136,7 @@ std::string CheckFolder(const std::string& folder, bool had_script) {
                 "left behind: " + name + " (" + std::to_string(entry.content.size()) + " bytes)\n";
         }
     }
-    if (ReadFile(folder + "/index.html") != Page()) {
+    if (ReadFile(folder + "/index.html") != page) {
         problems += "the page changed\n";
     }
     const auto script = entries.find("index.pl");
@@ -142,7 +144,7 @@ std::string CheckFolder(const std::string& folder, bool had_script) {
         if (had_script) {
             problems += "the old script is gone\n";
         }
-    } else if (script->second.content != NewScript() &&
+    } else if (script->second.content != new_script &&
                !(had_script && script->second.content == kOldScript)) {
         problems += "the script is neither the old one nor the new one whole (" +
                     std::to_string(script->second.content.size()) + " bytes)\n";
@@ -150,8 +152,8 @@ std::string CheckFolder(const std::string& folder, bool had_script) {
     return problems;
 }
 
-void LayOut(const std::string& folder, bool with_script) {
-    WriteFile(folder + "/index.html", Page());
+void LayOut(const std::string& folder, bool with_script, const std::string& page = Page()) {
+    WriteFile(folder + "/index.html", page);
     std::remove((folder + "/index.pl").c_str());
     if (with_script) {
         WriteFile(folder + "/index.pl", kOldScript);
@@ -288,10 +290,14 @@ TEST_P(SignalAtExactPoint, EndsByTheSignalAndLeavesNothingBehind) {
     if (!folder.SkipReason().empty()) {
         GTEST_SKIP() << folder.SkipReason();
     }
-    LayOut(folder.Path(), point.with_script);
-    // The page is opened, read and the script written by the converter only: the first
-    // write of the process is its first status line, and the hidden file's comes later.
-    const std::string when = std::string(point.calls) == "write" ? ":when=5" : "";
+    // strace injects on the process's first thread only, so the write hit is that of a
+    // page of one block, written there in one write after the three status lines before it
+    // ("Validating...", "replacing", "Processing...").
+    const bool at_write = std::string(point.calls) == "write";
+    static const std::string kOneBlock = "<p>one block</p>\r\n";
+    const std::string& page = at_write ? kOneBlock : Page();
+    LayOut(folder.Path(), point.with_script, page);
+    const std::string when = at_write ? ":when=4" : "";
     const ChildResult run = RunProgram(
         {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
          std::string("-e") + "trace=" + point.calls,
@@ -299,7 +305,7 @@ TEST_P(SignalAtExactPoint, EndsByTheSignalAndLeavesNothingBehind) {
          ConverterProgram(), "--yes", folder.Path() + "/index.html"});
     EXPECT_EQ(run.signal, point.signal_number) << "status " << run.exit_status << "\n"
                                                << run.errors;
-    EXPECT_EQ(CheckFolder(folder.Path(), point.with_script), "");
+    EXPECT_EQ(CheckFolder(folder.Path(), point.with_script, page), "");
     const std::string script = ReadFile(folder.Path() + "/index.pl");
     if (point.replaced) {
         EXPECT_TRUE(script == NewScript()) << "the new script is not in place";
