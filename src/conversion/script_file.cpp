@@ -59,8 +59,8 @@ bool CanBeNamedThroughProc(int fd) {
 
 // A folder marked append-only (or immutable) lets no name in it be removed or renamed
 // away; that cannot be undone once something is linked into it.
-bool FolderKeepsEveryName(const std::string& folder) {
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+bool FolderKeepsEveryName(int folder) {
+    UniqueFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     int flags = 0;
     return fd && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
            (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
@@ -143,12 +143,11 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat
 }
 
 WriteResult ScriptFile::CreateTemporary() {
-    folder_path_ = FolderOf(target_);
-    folder_.Reset(::open(folder_path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    folder_.Reset(::open(FolderOf(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder_) {
         return Failure(WriteError::TemporaryFile);
     }
-    const bool keeps_every_name = FolderKeepsEveryName(folder_path_);
+    const bool keeps_every_name = FolderKeepsEveryName(folder_.Get());
     if (keeps_every_name && target_exists_) {
         return Failure(WriteError::ScriptReplace, EPERM);
     }

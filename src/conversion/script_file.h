@@ -54,9 +54,8 @@ private:
     WriteResult MoveToNewName();
     void RemoveScratch();
 
-    std::string target_;       // the file that is replaced (links followed)
-    std::string target_name_;  // its name in its folder
-    std::string folder_path_;
+    std::string target_;        // the file that is replaced (links followed)
+    std::string target_name_;   // its name in its folder
     UniqueFd folder_;           // the script's folder; every name is made relative to it
     ScratchName scratch_;       // forgotten before the folder closes
     std::string scratch_name_;  // the hidden file's name, when it has one
