@@ -19,16 +19,18 @@ std::optional<Qt::DropAction> SafeAction(Qt::DropActions offered) {
     return std::nullopt;
 }
 
-// Accepts the drag or drop as a safe action; false when it carries no file or offers none.
-bool AcceptSafely(QDropEvent* event) {
+// Accepts the drag or drop as a safe action and gives its first file; nothing, and the
+// event refused, when it carries no file or offers no safe action.
+std::optional<QByteArray> AcceptSafely(QDropEvent* event) {
     const std::optional<Qt::DropAction> action = SafeAction(event->possibleActions());
-    if (!action || !FirstDroppedFile(event->mimeData())) {
+    std::optional<QByteArray> file = FirstDroppedFile(event->mimeData());
+    if (!action || !file) {
         event->ignore();
-        return false;
+        return std::nullopt;
     }
     event->setDropAction(*action);
     event->accept();
-    return true;
+    return file;
 }
 
 }  // namespace
@@ -51,13 +53,12 @@ bool FileDropFilter::eventFilter(QObject*, QEvent* event) {
         case QEvent::DragMove:
             AcceptSafely(static_cast<QDropEvent*>(event));
             return true;
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (AcceptSafely(drop)) {
-                emit FileDropped(*FirstDroppedFile(drop->mimeData()));
+        case QEvent::Drop:
+            if (const std::optional<QByteArray> file =
+                    AcceptSafely(static_cast<QDropEvent*>(event))) {
+                emit FileDropped(*file);
             }
             return true;
-        }
         case QEvent::DragLeave:
             return true;
         default:

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "product_identity.h"
 #include "twips.h"
 
 namespace tagsmith {
@@ -24,7 +25,8 @@ constexpr const char* kTopKey = "MainTop";
 constexpr float kFarthestPixels = 1.0e7f;
 
 QSettings Store() {
-    return QSettings(QStringLiteral("Tagsmith"), QStringLiteral("Tagsmith"));
+    const QString name = QString::fromLatin1(product::kName);
+    return QSettings(name, name);
 }
 
 int ToPixels(float twips) {
