@@ -1,8 +1,5 @@
 #include "command_line.h"
 
-#include <QByteArray>
-#include <QFile>
-
 namespace tagsmith {
 
 std::string CommandLineBytes(int argc, const char* const* argv) {
@@ -12,16 +9,6 @@ std::string CommandLineBytes(int argc, const char* const* argv) {
         bytes += argv[i];
     }
     return bytes;
-}
-
-QString CommandLineText(int argc, const char* const* argv) {
-    QString text = QFile::decodeName(QByteArray::fromStdString(CommandLineBytes(argc, argv)));
-#ifdef Q_OS_WIN
-    // Names are not case-sensitive there.
-    return text.toLower();
-#else
-    return text;
-#endif
 }
 
 }  // namespace tagsmith

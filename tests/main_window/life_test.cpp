@@ -47,7 +47,8 @@ QString CommandLineOf(const QStringList& arguments) {
     for (const QByteArray& argument : bytes) {
         argv.push_back(argument.constData());
     }
-    return tagsmith::CommandLineText(int(argv.size()), argv.data());
+    return QFile::decodeName(
+        QByteArray::fromStdString(tagsmith::CommandLineBytes(int(argv.size()), argv.data())));
 }
 
 // Drops `data` where the user would: at the middle of the named control (or of the
