@@ -2,14 +2,13 @@
 
 #include <QString>
 
+#include "open_with_shell.h"
 #include "process_launcher.h"
 
 namespace tagsmith {
 
 // The editor beside the program, looked up by this name in the program's folder.
 inline constexpr char kOwnEditorName[] = "editpads";
-// The desktop's own opener, for when no text editor is configured.
-inline constexpr char kOpenerProgram[] = "xdg-open";
 // The kind of file whose default application is the desktop's text editor.
 inline constexpr char kPlainTextType[] = "text/plain";
 

@@ -9,7 +9,7 @@ QByteArray LocalFileAddress(const QByteArray& path) {
 void OpenWithShell(const QByteArray& path, ProcessLauncher& launcher) {
     // A failed request shows nothing, as the file manager's own absence would.
     static_cast<void>(
-        launcher.StartProgram(QLatin1String(kFolderOpenerProgram), {LocalFileAddress(path)}));
+        launcher.StartProgram(QLatin1String(kOpenerProgram), {LocalFileAddress(path)}));
 }
 
 }  // namespace tagsmith

@@ -6,8 +6,9 @@
 
 namespace tagsmith {
 
-// The desktop's opener, which shows a folder in the file manager.
-inline constexpr char kFolderOpenerProgram[] = "xdg-open";
+// The desktop's own opener: it shows a folder in the file manager, and a file in the
+// application the desktop has for its type (for when no text editor is configured).
+inline constexpr char kOpenerProgram[] = "xdg-open";
 
 // The address of the local file or folder at the absolute `path`: every byte but the
 // letters, digits, "-._~" and "/" percent-encoded, so that any bytes survive.

@@ -25,7 +25,7 @@ using testing::WriteFile;
 // The folder the opener was asked to show, decoded from the address it was given; the
 // address itself must be plain ASCII that no opener can misread.
 QByteArray FolderAsked(const RecordingLauncher::Start& start) {
-    if (start.program != QLatin1String(kFolderOpenerProgram) || start.arguments.size() != 1) {
+    if (start.program != QLatin1String(kOpenerProgram) || start.arguments.size() != 1) {
         return "(not the opener on one address)";
     }
     const QByteArray& address = start.arguments.front();
