@@ -113,11 +113,12 @@ private slots:
     // on each folder byte for byte.
     void RealOpenerShowsTheFolder() {
         const QByteArray bin = QFile::encodeName(sandbox_.Bin());
-        const QByteArray record = QFile::encodeName(sandbox_.Path("shown"));
+        const QString record = sandbox_.Path("shown");
         QVERIFY(QDir().mkpath(sandbox_.Bin()) && QDir().mkpath(sandbox_.Applications()));
         sandbox_.ShareSystemMimeTypes();
-        WriteFile((bin + "/file-manager").toStdString(),
-                  "#!/bin/sh\nprintf '%s\\0' \"$1\" >> '" + record.toStdString() + "'\n", 0755);
+        WriteFile(sandbox_.Bin() + "/file-manager",
+                  "#!/bin/sh\nprintf '%s\\0' \"$1\" >> '" + QFile::encodeName(record) + "'\n",
+                  0755);
         WriteFile(sandbox_.Applications() + "/tagsmith-test-files.desktop",
                   "[Desktop Entry]\nType=Application\nName=Files\nExec=" + bin +
                       "/file-manager %f\nMimeType=inode/directory;\n");
@@ -134,13 +135,10 @@ private slots:
             QVERIFY(::mkdir(folder.constData(), 0755) == 0);
             desktop->OpenFolderOf(folder + "page.html");
             // One at a time, so that the record keeps their order.
-            QTRY_VERIFY_WITH_TIMEOUT(
-                QByteArray::fromStdString(ReadFile(record.toStdString())).count('\0') ==
-                    folders.indexOf(folder) + 1,
-                20000);
+            QTRY_VERIFY_WITH_TIMEOUT(ReadFile(record).count('\0') == folders.indexOf(folder) + 1,
+                                     20000);
         }
-        QCOMPARE(QByteArray::fromStdString(ReadFile(record.toStdString())).split('\0'),
-                 folders + QList<QByteArray>{""});
+        QCOMPARE(ReadFile(record).split('\0'), folders + QList<QByteArray>{""});
     }
 
 private:

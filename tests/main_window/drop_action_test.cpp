@@ -4,7 +4,6 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
@@ -16,6 +15,8 @@
 
 using tagsmith::MainWindow;
 using tagsmith::testing::Control;
+using tagsmith::testing::PathIn;
+using tagsmith::testing::TempFolder;
 using tagsmith::testing::WriteFile;
 
 Q_DECLARE_METATYPE(Qt::DropActions)
@@ -26,7 +27,7 @@ class DropActionTest : public QObject {
 
 private slots:
     void init() {
-        WriteFile(folder_.filePath("page.html"), "<p>hi</p>\r\n");
+        WriteFile(PathIn(folder_, "page.html"), "<p>hi</p>\r\n");
         window_ = std::make_unique<MainWindow>(desktop_);
         window_->Start(QString());
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -57,7 +58,7 @@ private slots:
         for (const char* target : {"txtPath", "Label3"}) {
             const QPoint at = Control<>(window_.get(), target)->geometry().center();
             QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(folder_.filePath("page.html"))});
+            data.setUrls({QUrl::fromLocalFile(PathIn(folder_, "page.html"))});
             QWindow* handle = window_->windowHandle();
 
             // Shift is how a user asks for a move: Qt then proposes one.
@@ -81,13 +82,13 @@ private slots:
             const QString status = Control<QLabel>(window_.get(), "lblStatus")->text();
             QCOMPARE(status.startsWith("Created PERL File: "), answered != Qt::IgnoreAction);
             // The next target converts anew instead of asking to overwrite.
-            QFile::remove(folder_.filePath("page.pl"));
+            QFile::remove(PathIn(folder_, "page.pl"));
         }
     }
 
 private:
     tagsmith::testing::TemporaryConfigHome config_home_;
-    QTemporaryDir folder_;
+    TempFolder folder_;
     tagsmith::testing::RecordingDesktop desktop_;
     std::unique_ptr<MainWindow> window_;
 };

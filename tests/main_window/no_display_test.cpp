@@ -2,12 +2,13 @@
 // naming the headless converter, status 1, and no script.
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "display_guard.h"
 #include "window_test_support.h"
 
+using tagsmith::testing::PathIn;
+using tagsmith::testing::TempFolder;
 using tagsmith::testing::WriteFile;
 
 class NoDisplayTest : public QObject {
@@ -22,8 +23,8 @@ private slots:
 
     void saysSoAndEnds() {
         QFETCH(QString, display);
-        QTemporaryDir folder;
-        const QString page = folder.filePath("index.html");
+        TempFolder folder;
+        const QString page = PathIn(folder, "index.html");
         WriteFile(page, "<p>hi</p>\r\n");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -32,7 +33,7 @@ private slots:
         if (!display.isEmpty()) {
             environment.insert("DISPLAY", display);
         }
-        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+        environment.insert("XDG_CONFIG_HOME", PathIn(folder, "config"));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(TAGSMITH_EXECUTABLE, {page});
@@ -41,7 +42,7 @@ private slots:
         QCOMPARE(program.exitCode(), 1);
         QCOMPARE(program.readAllStandardError(), QByteArray(tagsmith::kNoDisplayMessage));
         QVERIFY(program.readAllStandardOutput().isEmpty());
-        QVERIFY(!QFileInfo::exists(folder.filePath("index.pl")));
+        QVERIFY(!QFileInfo::exists(PathIn(folder, "index.pl")));
     }
 };
 

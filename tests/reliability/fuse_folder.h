@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "temp_folder.h"
 
@@ -22,7 +21,6 @@ public:
     const std::string& SkipReason() const { return skip_reason_; }
 
     const std::string& Path() const { return mount_.Path(); }
-    std::string operator/(std::string_view name) const { return mount_ / name; }
 
 private:
     testing::TempFolder backing_;

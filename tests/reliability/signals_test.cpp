@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -85,13 +84,12 @@ public:
                 break;
             case Place::Tmpfs: {
                 struct statfs status {};
-                std::string pattern = "/dev/shm/tagsmith-XXXXXX";
-                if (::statfs("/dev/shm", &status) != 0 || status.f_type != 0x01021994 ||
-                    ::mkdtemp(pattern.data()) == nullptr) {
+                if (::statfs("/dev/shm", &status) != 0 || status.f_type != 0x01021994) {
                     skip_reason_ = "no tmpfs at /dev/shm";
                     break;
                 }
-                path_ = shm_ = pattern;
+                temporary_ = std::make_unique<TempFolder>("/dev/shm");
+                path_ = temporary_->Path();
                 break;
             }
             case Place::Fuse:
@@ -103,12 +101,6 @@ public:
                 break;
         }
     }
-    ~PlaceFolder() {
-        if (!shm_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(shm_, ignored);
-        }
-    }
     PlaceFolder(const PlaceFolder&) = delete;
     PlaceFolder& operator=(const PlaceFolder&) = delete;
 
@@ -118,7 +110,6 @@ public:
 private:
     std::unique_ptr<TempFolder> temporary_;
     std::unique_ptr<FuseFolder> fuse_;
-    std::string shm_;
     std::string path_;
     std::string skip_reason_;
 };

@@ -67,8 +67,10 @@ void ChownTree(const std::string& path, uid_t uid, gid_t gid) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tagsmith-XXXXXX").string();
+TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path().string()) {}
+
+TempFolder::TempFolder(const std::string& parent) {
+    std::string pattern = parent + "/tagsmith-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         FailWithErrno("mkdtemp");
     }

@@ -8,11 +8,12 @@
 
 namespace tagsmith::testing {
 
-// A fresh folder of real files under the system's temporary folder, removed with all it
-// holds, whatever permissions the test left on it.
+// A fresh folder of real files under the system's temporary folder, or under `parent`,
+// removed with all it holds, whatever permissions the test left on it.
 class TempFolder {
 public:
     TempFolder();
+    explicit TempFolder(const std::string& parent);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
