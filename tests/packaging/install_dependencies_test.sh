@@ -5,10 +5,13 @@
 #   through sudo, apt-get still gets DEBIAN_FRONTEND=noninteractive;
 #   with nothing missing, it needs no sudo at all.
 set -euo pipefail
-script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-dependencies"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+# A copy the unprivileged user can reach wherever the clone is (a mktemp folder is 0700).
+script="$work/install-dependencies"
+cp "$(dirname "$0")/../../scripts/install-dependencies" "$script"
+chmod 755 "$script"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
