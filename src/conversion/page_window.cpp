@@ -11,7 +11,8 @@ namespace tagsmith {
 
 namespace {
 
-// The windows the bus-error handler knows: one per conversion that reads a page mapped.
+// The windows the bus-error handler knows, one per conversion reading a mapped page; a
+// conversion beyond them reads its page instead, as where mapping fails.
 constexpr int kWatchedWindows = 16;
 // A slot taken whose range is not yet written.
 constexpr std::uintptr_t kClaimed = 1;
