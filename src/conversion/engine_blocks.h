@@ -11,8 +11,9 @@ namespace tagsmith {
 // 256 KiB cost 14% more cpu, and 4 MiB saved 8% for four times the memory.
 inline constexpr std::size_t kBlockSize = 1024 * 1024;
 
-// The page is read into one block; on a large page the script is written from two, one
-// filled while the other is written: three or four moved a 300 MB page by under 1%.
+// A page that fits one block is read into it (a larger one is mapped instead); on a large
+// page the script is written from two, one filled while the other is written: three or four
+// moved a 300 MB page by under 1%.
 inline constexpr std::size_t kReadBlocks = 1;
 inline constexpr std::size_t kWriteBlocks = 2;
 

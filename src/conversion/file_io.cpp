@@ -6,10 +6,10 @@
 
 namespace tagsmith {
 
-ssize_t ReadSome(int fd, std::span<char> into) {
+ssize_t ReadSome(int fd, std::span<char> into, off_t offset) {
     ssize_t got = 0;
     do {
-        got = ::read(fd, into.data(), into.size());
+        got = ::pread(fd, into.data(), into.size(), offset);
     } while (got < 0 && errno == EINTR);
     return got;
 }

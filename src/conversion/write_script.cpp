@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <system_error>
 
 #include "engine_blocks.h"
 #include "file_io.h"
+#include "page_window.h"
 #include "script_file.h"
 #include "script_formatter.h"
 #include "tagsmith/unique_fd.h"
@@ -18,15 +20,51 @@ namespace tagsmith {
 
 namespace {
 
-// Reads the page block by block on this thread: a page that fits one block takes one
-// read. A thread of its own for reading cost a 300 MB page 16% more cpu for 6% less
-// wall time, since the page is copied from memory, not waited for. `bytes_read` counts
-// what came.
-WriteResult FeedPage(int page, ScriptFormatter& formatter, const ScriptFile& script,
+// Pages larger than one block are mapped a window at a time and read in place. Reading
+// them into a block instead cost a 300 MB page 20% more wall time and 38% more cpu (the
+// copy out of the page cache was a third of its cpu), and a 2 MiB page 15% more wall
+// time; below 256 KiB mapping gained nothing, and a page of 16 KiB lost 3%.
+// 2 MiB windows hold the peak at 6.7 MiB; 8 MiB ones made it 12.9 MiB for no clear gain.
+constexpr std::size_t kMapWindow = 2 * 1024 * 1024;
+
+bool PageShrank(int page, off_t size) {
+    struct stat now {};
+    return ::fstat(page, &now) != 0 || now.st_size < size;
+}
+
+// Feeds the page from `bytes_read` to `size` window by window, as far as it can be
+// mapped; reading goes on from where this stops.
+WriteResult FeedMapped(int page, off_t size, ScriptFormatter& formatter, const ScriptFile& script,
+                       off_t& bytes_read) {
+    while (bytes_read < size) {
+        const auto length =
+            static_cast<std::size_t>(std::min<off_t>(kMapWindow, size - bytes_read));
+        const PageWindow window(page, bytes_read, length);
+        if (!window.Mapped()) {
+            return {};
+        }
+        formatter.Feed(window.Bytes());
+        if (window.Faulted()) {
+            return PageShrank(page, size) ? WriteResult{WriteError::PageChanged, EAGAIN}
+                                          : WriteResult{WriteError::PageRead, EIO};
+        }
+        bytes_read += static_cast<off_t>(length);
+        if (auto result = script.Error(); !result.Ok()) {
+            return result;
+        }
+    }
+    return {};
+}
+
+// Reads the page from `bytes_read` to its end, block by block on this thread: a page
+// that fits one block takes one read. A thread of its own for reading cost a 300 MB page
+// 16% more cpu for 6% less wall time, since the page is copied from memory, not waited
+// for.
+WriteResult FeedRead(int page, ScriptFormatter& formatter, const ScriptFile& script,
                      off_t& bytes_read) {
     const std::span<char> block = ReadBlock(0);
     for (;;) {
-        const ssize_t got = ReadSome(page, block);
+        const ssize_t got = ReadSome(page, block, bytes_read);
         if (got < 0) {
             return {WriteError::PageRead, errno};
         }
@@ -39,6 +77,17 @@ WriteResult FeedPage(int page, ScriptFormatter& formatter, const ScriptFile& scr
             return result;
         }
     }
+}
+
+// `bytes_read` counts what came.
+WriteResult FeedPage(int page, off_t size, ScriptFormatter& formatter, const ScriptFile& script,
+                     off_t& bytes_read) {
+    if (size > static_cast<off_t>(kBlockSize)) {
+        if (auto result = FeedMapped(page, size, formatter, script, bytes_read); !result.Ok()) {
+            return result;
+        }
+    }
+    return FeedRead(page, formatter, script, bytes_read);
 }
 
 bool SameTime(const timespec& a, const timespec& b) {
@@ -85,7 +134,8 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     }
     ScriptFormatter formatter(script);
     off_t bytes_read = 0;
-    if (auto result = FeedPage(page.Get(), formatter, script, bytes_read); !result.Ok()) {
+    if (auto result = FeedPage(page.Get(), page_status.st_size, formatter, script, bytes_read);
+        !result.Ok()) {
         return result;
     }
     if (PageChanged(page.Get(), page_status, bytes_read)) {

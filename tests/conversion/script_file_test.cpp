@@ -1,5 +1,6 @@
 #include "script_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,11 +9,15 @@
 #include <unistd.h>
 #include <filesystem>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine_blocks.h"
 #include "files.h"
+#include "page_window.h"
 #include "script_formatter.h"
+#include "tagsmith/unique_fd.h"
 #include "temp_folder.h"
 #include "write_script.h"
 
@@ -52,8 +57,8 @@ WriteResult WriteScriptUnderSizeLimit(const std::string& page, const std::string
     return result;
 }
 
-// Sizes on both sides of the last byte of a block and of the threshold from which the
-// page is read and written on threads of their own.
+// Sizes on both sides of the last byte of a block, past which the page is mapped, and of
+// the threshold from which the script is written on a thread of its own.
 const std::size_t kEdgeSizes[] = {
     1,
     kBlockSize - 1,
@@ -64,7 +69,8 @@ const std::size_t kEdgeSizes[] = {
     static_cast<std::size_t>(kThreadedFrom) + 1,
 };
 
-// A page of `size` bytes whose every block edge falls inside a CR LF and next to quotes.
+// A page of `size` bytes whose every block edge (and so every edge of the windows it is
+// mapped in) falls inside a CR LF and next to quotes.
 std::string EdgePage(std::size_t size) {
     std::string page;
     page.reserve(size);
@@ -96,6 +102,24 @@ TEST(WriteScript, EveryPageSizeAroundBlockAndThreadEdgesGivesItsWholeScript) {
         EXPECT_EQ(ReadFile(script), FormatScript(page)) << size;
     }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
+}
+
+// Where a page cannot be mapped (a file system without mappings, or every window in use),
+// it is read instead, from wherever mapping stopped.
+TEST(WriteScript, PageThatCannotBeMappedIsReadInstead) {
+    TempFolder folder;
+    const std::string page_path = folder / "index.html";
+    const std::string page = EdgePage(static_cast<std::size_t>(kThreadedFrom) + 1);
+    WriteFile(page_path, page);
+    const UniqueFd fd(::open(page_path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::vector<std::unique_ptr<PageWindow>> taken;
+    do {
+        taken.push_back(std::make_unique<PageWindow>(fd.Get(), 0, kBlockSize));
+    } while (taken.back()->Mapped() && taken.size() < 1000);
+    ASSERT_FALSE(taken.back()->Mapped());
+
+    ASSERT_TRUE(WriteScript(page_path, folder / "index.pl").Ok());
+    EXPECT_EQ(ReadFile(folder / "index.pl"), FormatScript(page));
 }
 
 // Pages converted on the calling thread and on threads of their own.

@@ -9,21 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "sanitized.h"
+
 namespace tagsmith::reliability {
 
-// Whether this build runs under a sanitizer of memory or threads, whose runtime keeps
-// memory and descriptors of its own.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
-#else
-inline constexpr bool kSanitized = false;
-#endif
+using testing::kSanitized;
 
 // A user without privileges to run permission cases as: nobody when the tests run as
 // root, who ignores permission bits; the current user otherwise.
