@@ -19,7 +19,8 @@ inline constexpr std::size_t kWriteBlocks = 2;
 
 // Scripts of pages from this size up are written on a thread of their own; smaller ones
 // on the calling thread, where starting a thread costs more than it saves.
-// Measured whole-process, threaded against not: 4 MiB +11% wall, 8 MiB even, 32 MiB -27%.
+// Measured whole-process on mapped pages, threaded against not: 4 MiB even in wall time
+// for 10% more cpu, 8 MiB -4% wall, 16 MiB -9%, 32 MiB -14%.
 inline constexpr long long kThreadedFrom = 8LL * 1024 * 1024;
 
 // Block `index` of the calling thread: kReadBlocks for reading, then kWriteBlocks for
