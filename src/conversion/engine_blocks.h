@@ -8,7 +8,7 @@ namespace tagsmith {
 // The blocks the engine reads pages into and writes scripts from.
 
 // 1 MiB holds the pages users have whole (one read, one write). On a 300 MB page
-// 256 KiB cost 14% more cpu, and 4 MiB saved 8% for four times the memory.
+// 256 KiB cost 18% more cpu; 4 MiB gained nothing and took the peak from 6.8 to 12.9 MiB.
 inline constexpr std::size_t kBlockSize = 1024 * 1024;
 
 // A page that fits one block is read into it (a larger one is mapped instead); on a large
