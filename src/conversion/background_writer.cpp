@@ -13,7 +13,7 @@ namespace tagsmith {
 namespace {
 
 // How much is written before the disk is asked to start on it. Never asking cost a
-// 300 MB page 20% more wall time; every 64 MiB instead of 8 made no clear difference.
+// 300 MB page 19% more wall time, and asking every 64 MiB instead of 8 cost 13%.
 constexpr off_t kWritebackStep = 8 * 1024 * 1024;
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace tagsmith {
 inline constexpr std::size_t kBlockSize = 1024 * 1024;
 
 // A page that fits one block is read into it (a larger one is mapped instead); on a large
-// page the script is written from two, one filled while the other is written: three or four
-// moved a 300 MB page by under 1%.
+// page the script is written from two, one filled while the other is written: four cost a
+// 300 MB page 2% more wall time and 8% more cpu.
 inline constexpr std::size_t kReadBlocks = 1;
 inline constexpr std::size_t kWriteBlocks = 2;
 
