@@ -23,7 +23,7 @@ namespace {
 // Pages larger than one block are mapped a window at a time and read in place. Reading
 // them into a block instead cost a 300 MB page 20% more wall time and 38% more cpu (the
 // copy out of the page cache was a third of its cpu), and a 2 MiB page 15% more wall
-// time; below 256 KiB mapping gained nothing, and a page of 16 KiB lost 3%.
+// time; a 256 KiB page gained 4% by mapping, and one of 16 KiB lost 3%.
 // 2 MiB windows hold the peak at 6.7 MiB; 8 MiB ones made it 12.9 MiB for no clear gain.
 constexpr std::size_t kMapWindow = 2 * 1024 * 1024;
 
