@@ -39,29 +39,40 @@ void PassOn(int signal, siginfo_t* info, void* context) {
         g_previous.sa_handler(signal);
         return;
     }
-    // On return the access is made again and ends the process as it would have.
+    // Blocked while this handler runs: delivered, at its default, as soon as it returns.
     struct sigaction by_default {};
     by_default.sa_handler = SIG_DFL;
     ::sigaction(SIGBUS, &by_default, nullptr);
+    ::raise(SIGBUS);
 }
 
-void OnBusError(int signal, siginfo_t* info, void* context) {
-    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+// Puts zeros from the faulting page to the end of the window it lies in, so that reading
+// the window goes on to its end without another fault, and marks the window. False where
+// the address is in no window. mmap is a bare system call on Linux.
+bool ZeroRestOfWindow(const siginfo_t& info) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
     for (WatchedRange& range : g_watched) {
         const std::uintptr_t begin = range.begin.load();
         const std::uintptr_t end = range.end.load();
         if (begin <= kClaimed || address < begin || address >= end) {
             continue;
         }
-        // Zeros from the faulting page to the window's end, so that reading it goes on
-        // to its end without another fault. mmap is a bare system call on Linux.
         const std::uintptr_t into_page = address & (g_page_size - 1);
-        char* const from = static_cast<char*>(info->si_addr) - into_page;
+        char* const from = static_cast<char*>(info.si_addr) - into_page;
         if (::mmap(from, end - (address - into_page), PROT_READ,
-                   MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
-            range.faulted.store(true);
-            return;
+                   MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) == MAP_FAILED) {
+            return false;
         }
+        range.faulted.store(true);
+        return true;
+    }
+    return false;
+}
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    // Only a fault carries an address (si_code above 0), not a signal sent.
+    if (info->si_code > 0 && ZeroRestOfWindow(*info)) {
+        return;
     }
     PassOn(signal, info, context);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +88,21 @@ TEST(PageWindowDeathTest, BusErrorOutsideEveryWindowStillEndsTheProcess) {
             Must(::truncate((folder / "other.html").c_str(), 0), "truncate");
             const volatile char* byte = static_cast<const char*>(bare) + kPage;
             [[maybe_unused]] const char read = *byte;
+            ::_exit(0);
+        },
+        EndedByBusError, "");
+}
+
+// SIGBUS sent by another process is no fault of a window's, wherever its sender's id
+// places the address it seems to carry.
+TEST(PageWindowDeathTest, BusErrorSentStillEndsTheProcess) {
+    TempFolder folder;
+    WriteFile(folder / "page.html", Letters(2 * kPage));
+    const UniqueFd page = OpenToRead(folder / "page.html");
+    EXPECT_EXIT(
+        {
+            const PageWindow window(page.Get(), 0, 2 * kPage);
+            ::raise(SIGBUS);
             ::_exit(0);
         },
         EndedByBusError, "");
