@@ -31,12 +31,20 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0;
 }
 
+// Converts the page as --yes does, writing to errors the lines report asks for; state keeps
+// what the conversion left, such as the script's path.
+ConversionOutcome ConvertOnce(const std::string& path, std::FILE* errors, ConsoleReport report,
+                              ConversionState& state) {
+    ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, errors, report);
+    Converter converter(state, console);
+    return converter.RequestConversion(path);
+}
+
 // Converts the page as --yes does, with every status line.
 void ConvertFirst(WatchedPage& page, std::FILE* errors) {
     ConversionState state;
-    ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, errors);
-    Converter converter(state, console);
-    if (converter.RequestConversion(page.path) == ConversionOutcome::NotFound) {
+    if (ConvertOnce(page.path, errors, ConsoleReport::Everything, state) ==
+        ConversionOutcome::NotFound) {
         page.reported_gone = true;
     }
 }
@@ -56,10 +64,8 @@ void Regenerate(WatchedPage& page, std::FILE* errors) {
     }
     page.reported_gone = false;
     ConversionState state;
-    ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, errors,
-                            ConsoleReport::FailuresOnly);
-    Converter converter(state, console);
-    if (converter.RequestConversion(page.path) == ConversionOutcome::Created) {
+    if (ConvertOnce(page.path, errors, ConsoleReport::FailuresOnly, state) ==
+        ConversionOutcome::Created) {
         std::fprintf(errors, "tagsmith-convert: regenerated %s\n", state.OutputPath.c_str());
     }
 }
