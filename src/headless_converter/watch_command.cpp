@@ -54,10 +54,8 @@ void ConvertFirst(WatchedPage& page, std::FILE* errors) {
 void Regenerate(WatchedPage& page, std::FILE* errors) {
     if (!Exists(page.path)) {
         if (!page.reported_gone) {
-            std::fprintf(errors,
-                         "tagsmith-convert: %s is gone; it is converted again when it "
-                         "comes back\n",
-                         page.path.c_str());
+            std::fprintf(errors, "%s%s is gone; it is converted again when it comes back\n",
+                         kReportPrefix, page.path.c_str());
             page.reported_gone = true;
         }
         return;
@@ -66,7 +64,7 @@ void Regenerate(WatchedPage& page, std::FILE* errors) {
     ConversionState state;
     if (ConvertOnce(page.path, errors, ConsoleReport::FailuresOnly, state) ==
         ConversionOutcome::Created) {
-        std::fprintf(errors, "tagsmith-convert: regenerated %s\n", state.OutputPath.c_str());
+        std::fprintf(errors, "%sregenerated %s\n", kReportPrefix, state.OutputPath.c_str());
     }
 }
 
@@ -105,7 +103,7 @@ int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FIL
         const std::string folder = FolderOf(file);
         const std::optional<int> number = watch.Add(folder);
         if (!number) {
-            std::fprintf(errors, "tagsmith-convert: cannot watch the folder %s: %s\n",
+            std::fprintf(errors, "%scannot watch the folder %s: %s\n", kReportPrefix,
                          folder.c_str(), std::strerror(errno));
             return kExitSomeFailed;
         }
@@ -114,7 +112,7 @@ int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FIL
     for (WatchedPage& page : pages) {
         ConvertFirst(page, errors);
     }
-    std::fprintf(errors, "tagsmith-convert: watching %zu page%s; Ctrl-C ends\n", pages.size(),
+    std::fprintf(errors, "%swatching %zu page%s; Ctrl-C ends\n", kReportPrefix, pages.size(),
                  pages.size() == 1 ? "" : "s");
     for (;;) {
         const auto changes = watch.Wait(TimeToNextDue(pages));
