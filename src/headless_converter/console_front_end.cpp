@@ -9,8 +9,6 @@ namespace tagsmith {
 
 namespace {
 
-constexpr std::string_view kPrefix = "tagsmith-convert: ";
-
 // The part of a question after its first line break: the path it is about.
 std::string_view AfterFirstBreak(std::string_view text) {
     const auto at = text.find(messages::kLineBreak);
@@ -52,7 +50,7 @@ std::string ReasonFor(const WriteResult& result) {
 // Written piece by piece: the console allocates nothing between two conversions, so that
 // the heap stays as the engine leaves it.
 void ConsoleFrontEnd::WriteOneLine(std::string_view text) {
-    std::fwrite(kPrefix.data(), 1, kPrefix.size(), output_);
+    std::fputs(kReportPrefix, output_);
     char last = ' ';
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text.substr(i, messages::kLineBreak.size()) == messages::kLineBreak) {

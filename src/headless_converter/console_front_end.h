@@ -9,6 +9,9 @@
 
 namespace tagsmith {
 
+// What begins every line the program writes on standard error: its name.
+inline constexpr const char* kReportPrefix = "tagsmith-convert: ";
+
 // How the console answers the engine's questions.
 enum class ConsoleAnswers {
     Yes,  // every question is confirmed (--yes)

@@ -73,7 +73,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, bool input_is_t
                       std::FILE* input, std::FILE* output, std::FILE* errors) {
     const Options options = ParseOptions(arguments);
     if (!options.unknown.empty()) {
-        std::fprintf(errors, "tagsmith-convert: unknown option '%s'\n%s", options.unknown.c_str(),
+        std::fprintf(errors, "%sunknown option '%s'\n%s", kReportPrefix, options.unknown.c_str(),
                      kUsage);
         return kExitUsage;
     }
@@ -93,7 +93,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, bool input_is_t
     if (options.watch) {
         const auto watch = MakeSystemFolderWatch();
         if (!watch) {
-            std::fprintf(errors, "tagsmith-convert: cannot watch: %s\n", std::strerror(errno));
+            std::fprintf(errors, "%scannot watch: %s\n", kReportPrefix, std::strerror(errno));
             return kExitSomeFailed;
         }
         return RunWatch(options.files, *watch, errors);

@@ -31,12 +31,20 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0;
 }
 
+// Converts the page as --yes does, writing to errors the lines report asks for; state keeps
+// what the conversion left, such as the script's path.
+ConversionOutcome ConvertOnce(const std::string& path, std::FILE* errors, ConsoleReport report,
+                              ConversionState& state) {
+    ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, errors, report);
+    Converter converter(state, console);
+    return converter.RequestConversion(path);
+}
+
 // Converts the page as --yes does, with every status line.
 void ConvertFirst(WatchedPage& page, std::FILE* errors) {
     ConversionState state;
-    ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, errors);
-    Converter converter(state, console);
-    if (converter.RequestConversion(page.path) == ConversionOutcome::NotFound) {
+    if (ConvertOnce(page.path, errors, ConsoleReport::Everything, state) ==
+        ConversionOutcome::NotFound) {
         page.reported_gone = true;
     }
 }
@@ -46,21 +54,17 @@ void ConvertFirst(WatchedPage& page, std::FILE* errors) {
 void Regenerate(WatchedPage& page, std::FILE* errors) {
     if (!Exists(page.path)) {
         if (!page.reported_gone) {
-            std::fprintf(errors,
-                         "tagsmith-convert: %s is gone; it is converted again when it "
-                         "comes back\n",
-                         page.path.c_str());
+            std::fprintf(errors, "%s%s is gone; it is converted again when it comes back\n",
+                         kReportPrefix, page.path.c_str());
             page.reported_gone = true;
         }
         return;
     }
     page.reported_gone = false;
     ConversionState state;
-    ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, errors,
-                            ConsoleReport::FailuresOnly);
-    Converter converter(state, console);
-    if (converter.RequestConversion(page.path) == ConversionOutcome::Created) {
-        std::fprintf(errors, "tagsmith-convert: regenerated %s\n", state.OutputPath.c_str());
+    if (ConvertOnce(page.path, errors, ConsoleReport::FailuresOnly, state) ==
+        ConversionOutcome::Created) {
+        std::fprintf(errors, "%sregenerated %s\n", kReportPrefix, state.OutputPath.c_str());
     }
 }
 
@@ -99,7 +103,7 @@ int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FIL
         const std::string folder = FolderOf(file);
         const std::optional<int> number = watch.Add(folder);
         if (!number) {
-            std::fprintf(errors, "tagsmith-convert: cannot watch the folder %s: %s\n",
+            std::fprintf(errors, "%scannot watch the folder %s: %s\n", kReportPrefix,
                          folder.c_str(), std::strerror(errno));
             return kExitSomeFailed;
         }
@@ -108,7 +112,7 @@ int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FIL
     for (WatchedPage& page : pages) {
         ConvertFirst(page, errors);
     }
-    std::fprintf(errors, "tagsmith-convert: watching %zu page%s; Ctrl-C ends\n", pages.size(),
+    std::fprintf(errors, "%swatching %zu page%s; Ctrl-C ends\n", kReportPrefix, pages.size(),
                  pages.size() == 1 ? "" : "s");
     for (;;) {
         const auto changes = watch.Wait(TimeToNextDue(pages));
