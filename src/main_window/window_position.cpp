@@ -41,16 +41,18 @@ float CentredTwips(int screen_origin, int screen_extent, int window_extent) {
            static_cast<float>(PixelsToTwips(window_extent)) / 2.0f;
 }
 
-std::optional<int> ReadCoordinate(const QSettings& store, const char* key, float fallback) {
+// Sets `coordinate` to the pixels stored under `key`, or to `centre` (in twips) when there
+// is no entry, and then returns true; an entry that is no number leaves it as it stood.
+bool RestoreCoordinate(const QSettings& store, const char* key, float centre, int& coordinate) {
     const QString name = QString::fromLatin1(key);
     if (!store.contains(name)) {
-        return ToPixels(fallback);
+        coordinate = ToPixels(centre);
+        return true;
     }
-    const std::optional<float> twips = ParseStoredTwips(store.value(name).toString());
-    if (!twips) {
-        return std::nullopt;
+    if (const std::optional<float> twips = ParseStoredTwips(store.value(name).toString())) {
+        coordinate = ToPixels(*twips);
     }
-    return ToPixels(*twips);
+    return false;
 }
 
 QPoint CentredOn(const QRect& screen, const QSize& window) {
@@ -95,18 +97,12 @@ CentredAxes RestoreWindowPosition(QWidget& window) {
     store.beginGroup(QString::fromLatin1(kGroup));
     const QRect screen = window.screen()->geometry();
     const QSize outer = window.frameGeometry().size();
-    const QString left_key = QString::fromLatin1(kLeftKey);
-    const QString top_key = QString::fromLatin1(kTopKey);
-    CentredAxes centred{.left = !store.contains(left_key), .top = !store.contains(top_key)};
     QPoint place = window.pos();
-    if (auto left = ReadCoordinate(store, kLeftKey,
-                                   CentredTwips(screen.x(), screen.width(), outer.width()))) {
-        place.setX(*left);
-    }
-    if (auto top = ReadCoordinate(store, kTopKey,
-                                  CentredTwips(screen.y(), screen.height(), outer.height()))) {
-        place.setY(*top);
-    }
+    CentredAxes centred{
+        .left = RestoreCoordinate(
+            store, kLeftKey, CentredTwips(screen.x(), screen.width(), outer.width()), place.rx()),
+        .top = RestoreCoordinate(
+            store, kTopKey, CentredTwips(screen.y(), screen.height(), outer.height()), place.ry())};
     // Before the window is shown its frame is unknown: the style's title bar stands in.
     const int title_bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
     if (!WindowGrabbable(QRect(place, outer), title_bar)) {
