@@ -55,10 +55,6 @@ QByteArray Guess(const char* name, const std::optional<QByteArray>& head) {
     return result;
 }
 
-QByteArray ContentTypeOf(const QByteArray& path) {
-    return Guess(path.constData(), std::nullopt);
-}
-
 // What a type sniffer reads from the start of a file to tell its type.
 constexpr qint64 kSniffBytes = 4096;
 
@@ -80,6 +76,10 @@ QString DefaultIdFor(const QByteArray& type) {
 
 }  // namespace
 
+QByteArray ContentTypeOf(const QByteArray& path) {
+    return Guess(path.constData(), std::nullopt);
+}
+
 std::optional<QString> DefaultAppFor(const QString& mime_type) {
     const QString app_id = DefaultIdFor(mime_type.toUtf8());
     if (app_id.isEmpty() || !CanShowFiles(app_id)) {
@@ -88,8 +88,8 @@ std::optional<QString> DefaultAppFor(const QString& mime_type) {
     return app_id;
 }
 
-std::optional<QString> OtherAppForFile(const QByteArray& path) {
-    GList* apps = g_app_info_get_all_for_type(ContentTypeOf(path).constData());
+std::optional<QString> OtherAppForType(const QByteArray& type) {
+    GList* apps = g_app_info_get_all_for_type(type.constData());
     std::optional<QString> found;
     for (GList* app = apps; app != nullptr && !found; app = app->next) {
         const QString app_id = IdOf(static_cast<GAppInfo*>(app->data));
@@ -101,10 +101,10 @@ std::optional<QString> OtherAppForFile(const QByteArray& path) {
     return found;
 }
 
-bool OpensWithTagsmith(const QByteArray& path) {
+bool OpensWithTagsmith(const QByteArray& path, const QByteArray& type) {
     // An opener may go by the name or by the content: a script holds HTML in its prints.
-    for (const QByteArray& type : {ContentTypeOf(path), SniffedTypeOf(path)}) {
-        if (!type.isEmpty() && DefaultIdFor(type) == QLatin1String(product::kDesktopEntry)) {
+    for (const QByteArray& guess : {type, SniffedTypeOf(path)}) {
+        if (!guess.isEmpty() && DefaultIdFor(guess) == QLatin1String(product::kDesktopEntry)) {
             return true;
         }
     }
