@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "product_identity.h"
+#include "tagsmith/unique_fd.h"
 
 namespace tagsmith {
 namespace {
@@ -59,13 +60,12 @@ QByteArray Guess(const char* name, const std::optional<QByteArray>& head) {
 constexpr qint64 kSniffBytes = 4096;
 
 QByteArray SniffedTypeOf(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         return {};
     }
     QByteArray head(kSniffBytes, '\0');
-    const ssize_t got = ::read(fd, head.data(), static_cast<std::size_t>(head.size()));
-    ::close(fd);
+    const ssize_t got = ::read(fd.Get(), head.data(), static_cast<std::size_t>(head.size()));
     return got < 0 ? QByteArray() : Guess(nullptr, head.left(got));
 }
 
