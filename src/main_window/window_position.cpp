@@ -60,21 +60,14 @@ QPoint CentredOn(const QRect& screen, const QSize& window) {
             ToPixels(CentredTwips(screen.y(), screen.height(), window.height()))};
 }
 
-}  // namespace
+// How much of a title bar, in pixels across, a user needs to take hold of it.
+constexpr int kGrabPixels = 40;
 
-std::optional<float> ParseStoredTwips(const QString& text) {
-    bool ok = false;
-    const float value = QLocale().toFloat(text, &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-QString FormatStoredTwips(int twips) {
-    return QString::number(twips);
-}
-
+// True when the user can still take hold of the window whose outer frame is `frame` and
+// drag it: on some screen's available area the frame shows at least kGrabPixels across,
+// its title bar starts a title bar's height above the lower edge or higher, and the window
+// reaches that far below the upper edge (a title bar above that edge the window manager
+// pulls back, and the window's body can be dragged meanwhile).
 bool WindowGrabbable(const QRect& frame, int title_bar_height) {
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();
@@ -90,6 +83,21 @@ bool WindowGrabbable(const QRect& frame, int title_bar_height) {
         }
     }
     return false;
+}
+
+}  // namespace
+
+std::optional<float> ParseStoredTwips(const QString& text) {
+    bool ok = false;
+    const float value = QLocale().toFloat(text, &ok);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString FormatStoredTwips(int twips) {
+    return QString::number(twips);
 }
 
 CentredAxes RestoreWindowPosition(QWidget& window) {
