@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "product_identity.h"
+#include "tagsmith/unique_fd.h"
 
 namespace tagsmith {
 namespace {
@@ -55,21 +56,16 @@ QByteArray Guess(const char* name, const std::optional<QByteArray>& head) {
     return result;
 }
 
-QByteArray ContentTypeOf(const QByteArray& path) {
-    return Guess(path.constData(), std::nullopt);
-}
-
 // What a type sniffer reads from the start of a file to tell its type.
 constexpr qint64 kSniffBytes = 4096;
 
 QByteArray SniffedTypeOf(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         return {};
     }
     QByteArray head(kSniffBytes, '\0');
-    const ssize_t got = ::read(fd, head.data(), static_cast<std::size_t>(head.size()));
-    ::close(fd);
+    const ssize_t got = ::read(fd.Get(), head.data(), static_cast<std::size_t>(head.size()));
     return got < 0 ? QByteArray() : Guess(nullptr, head.left(got));
 }
 
@@ -80,6 +76,10 @@ QString DefaultIdFor(const QByteArray& type) {
 
 }  // namespace
 
+QByteArray ContentTypeOf(const QByteArray& path) {
+    return Guess(path.constData(), std::nullopt);
+}
+
 std::optional<QString> DefaultAppFor(const QString& mime_type) {
     const QString app_id = DefaultIdFor(mime_type.toUtf8());
     if (app_id.isEmpty() || !CanShowFiles(app_id)) {
@@ -88,8 +88,8 @@ std::optional<QString> DefaultAppFor(const QString& mime_type) {
     return app_id;
 }
 
-std::optional<QString> OtherAppForFile(const QByteArray& path) {
-    GList* apps = g_app_info_get_all_for_type(ContentTypeOf(path).constData());
+std::optional<QString> OtherAppForType(const QByteArray& type) {
+    GList* apps = g_app_info_get_all_for_type(type.constData());
     std::optional<QString> found;
     for (GList* app = apps; app != nullptr && !found; app = app->next) {
         const QString app_id = IdOf(static_cast<GAppInfo*>(app->data));
@@ -101,10 +101,10 @@ std::optional<QString> OtherAppForFile(const QByteArray& path) {
     return found;
 }
 
-bool OpensWithTagsmith(const QByteArray& path) {
+bool OpensWithTagsmith(const QByteArray& path, const QByteArray& type) {
     // An opener may go by the name or by the content: a script holds HTML in its prints.
-    for (const QByteArray& type : {ContentTypeOf(path), SniffedTypeOf(path)}) {
-        if (!type.isEmpty() && DefaultIdFor(type) == QLatin1String(product::kDesktopEntry)) {
+    for (const QByteArray& guess : {type, SniffedTypeOf(path)}) {
+        if (!guess.isEmpty() && DefaultIdFor(guess) == QLatin1String(product::kDesktopEntry)) {
             return true;
         }
     }

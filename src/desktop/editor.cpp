@@ -1,5 +1,6 @@
 #include "editor.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 
 #include "desktop_apps.h"
@@ -15,10 +16,11 @@ Editor ChooseEditor(const QString& program_folder, const QByteArray& path,
     if (const auto app = DefaultAppFor(mime_type)) {
         return {Editor::Kind::DesktopApp, *app};
     }
-    if (const auto app = OtherAppForFile(path)) {
+    const QByteArray type = ContentTypeOf(path);
+    if (const auto app = OtherAppForType(type)) {
         return {Editor::Kind::DesktopApp, *app};
     }
-    if (OpensWithTagsmith(path)) {
+    if (OpensWithTagsmith(path, type)) {
         return {Editor::Kind::Nothing, QString()};
     }
     return {Editor::Kind::Opener, QLatin1String(kOpenerProgram)};

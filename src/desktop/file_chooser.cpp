@@ -15,6 +15,21 @@ QString StartFolder() {
     return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
+// The patterns with every letter written as a choice of its two cases ("*.htm" gives
+// "*.[hH][tT][mM]"): the desktop's own dialogs match patterns case-sensitively, and both
+// they and Qt's dialog read that form.
+QString AnyCasePatterns(const QString& patterns) {
+    QString result;
+    for (const QChar c : patterns) {
+        if (c.isLetter() && c.toLower() != c.toUpper()) {
+            result += u'[' + c.toLower() + c.toUpper() + u']';
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 QStringList PageFilters() {
     QStringList filters;
     for (const ChooserFilter& filter : kPageFilters) {
@@ -55,18 +70,6 @@ public:
 };
 
 }  // namespace
-
-QString AnyCasePatterns(const QString& patterns) {
-    QString result;
-    for (const QChar c : patterns) {
-        if (c.isLetter() && c.toLower() != c.toUpper()) {
-            result += u'[' + c.toLower() + c.toUpper() + u']';
-        } else {
-            result += c;
-        }
-    }
-    return result;
-}
 
 ChooserSettings PageChooserSettings() {
     const QStringList filters = PageFilters();

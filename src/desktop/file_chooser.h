@@ -23,11 +23,6 @@ inline constexpr ChooserFilter kPageFilters[] = {
     {"All Files (*.*) ", "*"},
 };
 
-// The patterns with every letter written as a choice of its two cases ("*.htm" gives
-// "*.[hH][tT][mM]"): the desktop's own dialogs match patterns case-sensitively, and both
-// they and Qt's dialog read that form.
-QString AnyCasePatterns(const QString& patterns);
-
 // Everything the open-file dialog is told before it opens.
 struct ChooserSettings {
     QString title;

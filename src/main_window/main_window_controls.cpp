@@ -176,7 +176,7 @@ MainWindowControls FindMainWindowControls(QWidget* window) {
     controls.window = window;
     controls.path = Find<QLineEdit>(window, "txtPath");
     controls.focus_holder = Find<QLineEdit>(window, "Text1");
-    controls.status = Find<QLabel>(window, "lblStatus");
+    controls.status = Find<QLabel>(window, kStatusLineName);
     controls.about = Find<QLabel>(window, "lblAbout");
     controls.browse = Find<QPushButton>(window, "cmdBrowse");
     controls.goto_dir = Find<QPushButton>(window, "cmdGotoDir");

@@ -46,7 +46,7 @@ constexpr std::array kDesign{
     ControlDesign{.name = "cmdBrowse", .kind = K::Button, .left = 6000, .top = 1920, .width = 1095, .height = 320,
                   .text = "&Browse", .tooltip = " Helps you reach you your HTML file visually ",
                   .font = F::Regular, .tab_index = 1, .drop_target = true},
-    ControlDesign{.name = "lblStatus", .kind = K::Label, .left = 1440, .top = 2235, .width = 5535, .height = 435,
+    ControlDesign{.name = kStatusLineName, .kind = K::Label, .left = 1440, .top = 2235, .width = 5535, .height = 435,
                   .font = F::Regular, .tab_index = 13},
     ControlDesign{.name = "Line3", .kind = K::Line, .left = 45, .top = 2760, .width = 7420, .height = 15,
                   .color = kDarkGrey},

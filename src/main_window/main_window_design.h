@@ -22,6 +22,9 @@ inline constexpr std::uint32_t kNoColor = 0xFFFFFFFFu;
 
 inline constexpr int kNoTabIndex = -1;
 
+// The name of the status line, which the window's code and its accessibility look up.
+inline constexpr char kStatusLineName[] = "lblStatus";
+
 // One control of the main window as designed. Places are twips from the top left of
 // the client area; a line is a strip one pixel high from its left end.
 struct ControlDesign {

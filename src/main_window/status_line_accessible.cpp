@@ -4,13 +4,11 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 
+#include "main_window_design.h"
 #include "wrapping_label.h"
 
 namespace tagsmith {
 namespace {
-
-// The object name of the main window's status line.
-constexpr char kStatusLineName[] = "lblStatus";
 
 class StatusLineAccessible final : public QAccessibleWidget {
 public:
@@ -25,11 +23,11 @@ public:
     }
 };
 
-QAccessibleInterface* StatusLineFactory(const QString& class_name, QObject* object) {
+// The class name needs no test: Qt offers the object's own class first, and the status
+// line is a WrappingLabel itself.
+QAccessibleInterface* StatusLineFactory(const QString& /*class_name*/, QObject* object) {
     auto* label = qobject_cast<WrappingLabel*>(object);
-    if (label == nullptr ||
-        class_name != QLatin1String(WrappingLabel::staticMetaObject.className()) ||
-        label->objectName() != QLatin1String(kStatusLineName)) {
+    if (label == nullptr || label->objectName() != QLatin1String(kStatusLineName)) {
         return nullptr;
     }
     return new StatusLineAccessible(label);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QString>
 
 #include "dialog_presenter.h"
 #include "engine_text.h"
@@ -21,13 +22,12 @@ QColor QtColor(StatusColor color) {
 
 std::string WindowFrontEnd::PathText() const {
     const QString text = controls_.path->text();
-    return text == shown_path_ ? engine_path_ : ToEngine(text);
+    return text == FromEngine(engine_path_) ? engine_path_ : ToEngine(text);
 }
 
 void WindowFrontEnd::SetPathText(const std::string& text) {
     engine_path_ = text;
-    shown_path_ = FromEngine(text);
-    controls_.path->setText(shown_path_);
+    controls_.path->setText(FromEngine(text));
 }
 
 void WindowFrontEnd::SelectAllPath() {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 #include "main_window_controls.h"
@@ -37,10 +35,9 @@ public:
 private:
     const MainWindowControls& controls_;
     DialogPresenter& dialog_;
-    // The path the engine put into the box, as bytes and as the box shows it: while the
-    // box still shows it, the bytes are read back, whatever encoding they are in.
+    // The path the engine put into the box, as bytes: while the box still shows it, the
+    // bytes are read back, whatever encoding they are in.
     std::string engine_path_;
-    QString shown_path_;
 };
 
 }  // namespace tagsmith

@@ -41,16 +41,18 @@ float CentredTwips(int screen_origin, int screen_extent, int window_extent) {
            static_cast<float>(PixelsToTwips(window_extent)) / 2.0f;
 }
 
-std::optional<int> ReadCoordinate(const QSettings& store, const char* key, float fallback) {
+// Sets `coordinate` to the pixels stored under `key`, or to `centre` (in twips) when there
+// is no entry, and then returns true; an entry that is no number leaves it as it stood.
+bool RestoreCoordinate(const QSettings& store, const char* key, float centre, int& coordinate) {
     const QString name = QString::fromLatin1(key);
     if (!store.contains(name)) {
-        return ToPixels(fallback);
+        coordinate = ToPixels(centre);
+        return true;
     }
-    const std::optional<float> twips = ParseStoredTwips(store.value(name).toString());
-    if (!twips) {
-        return std::nullopt;
+    if (const std::optional<float> twips = ParseStoredTwips(store.value(name).toString())) {
+        coordinate = ToPixels(*twips);
     }
-    return ToPixels(*twips);
+    return false;
 }
 
 QPoint CentredOn(const QRect& screen, const QSize& window) {
@@ -58,21 +60,14 @@ QPoint CentredOn(const QRect& screen, const QSize& window) {
             ToPixels(CentredTwips(screen.y(), screen.height(), window.height()))};
 }
 
-}  // namespace
+// How much of a title bar, in pixels across, a user needs to take hold of it.
+constexpr int kGrabPixels = 40;
 
-std::optional<float> ParseStoredTwips(const QString& text) {
-    bool ok = false;
-    const float value = QLocale().toFloat(text, &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-QString FormatStoredTwips(int twips) {
-    return QString::number(twips);
-}
-
+// True when the user can still take hold of the window whose outer frame is `frame` and
+// drag it: on some screen's available area the frame shows at least kGrabPixels across,
+// its title bar starts a title bar's height above the lower edge or higher, and the window
+// reaches that far below the upper edge (a title bar above that edge the window manager
+// pulls back, and the window's body can be dragged meanwhile).
 bool WindowGrabbable(const QRect& frame, int title_bar_height) {
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();
@@ -90,23 +85,32 @@ bool WindowGrabbable(const QRect& frame, int title_bar_height) {
     return false;
 }
 
+}  // namespace
+
+std::optional<float> ParseStoredTwips(const QString& text) {
+    bool ok = false;
+    const float value = QLocale().toFloat(text, &ok);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString FormatStoredTwips(int twips) {
+    return QString::number(twips);
+}
+
 CentredAxes RestoreWindowPosition(QWidget& window) {
     QSettings store = Store();
     store.beginGroup(QString::fromLatin1(kGroup));
     const QRect screen = window.screen()->geometry();
     const QSize outer = window.frameGeometry().size();
-    const QString left_key = QString::fromLatin1(kLeftKey);
-    const QString top_key = QString::fromLatin1(kTopKey);
-    CentredAxes centred{.left = !store.contains(left_key), .top = !store.contains(top_key)};
     QPoint place = window.pos();
-    if (auto left = ReadCoordinate(store, kLeftKey,
-                                   CentredTwips(screen.x(), screen.width(), outer.width()))) {
-        place.setX(*left);
-    }
-    if (auto top = ReadCoordinate(store, kTopKey,
-                                  CentredTwips(screen.y(), screen.height(), outer.height()))) {
-        place.setY(*top);
-    }
+    CentredAxes centred{
+        .left = RestoreCoordinate(
+            store, kLeftKey, CentredTwips(screen.x(), screen.width(), outer.width()), place.rx()),
+        .top = RestoreCoordinate(
+            store, kTopKey, CentredTwips(screen.y(), screen.height(), outer.height()), place.ry())};
     // Before the window is shown its frame is unknown: the style's title bar stands in.
     const int title_bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
     if (!WindowGrabbable(QRect(place, outer), title_bar)) {

@@ -25,16 +25,6 @@ struct CentredAxes {
     bool Any() const { return left || top; }
 };
 
-// How much of a title bar, in pixels across, a user needs to take hold of it.
-inline constexpr int kGrabPixels = 40;
-
-// True when the user can still take hold of the window whose outer frame is `frame` and
-// drag it: on some screen's available area the frame shows at least kGrabPixels across,
-// its title bar starts a title bar's height above the lower edge or higher, and the window
-// reaches that far below the upper edge (a title bar above that edge the window manager
-// pulls back, and the window's body can be dragged meanwhile).
-bool WindowGrabbable(const QRect& frame, int title_bar_height);
-
 // Moves the window to its stored Left and Top, each restored on its own: a missing entry
 // centres that coordinate on the window's screen, an entry that is no number leaves it
 // where it stood. A place where the window cannot be taken hold of is replaced by
