@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -110,9 +111,12 @@ class Limits : public ::testing::TestWithParam<std::tuple<LimitCase, Route>> {};
 TEST_P(Limits, ScriptIsCreatedAndReplacedLikeAnyOther) {
     const auto& [limit, route] = GetParam();
     TempFolder box;
-    FuseFolder fuse;
-    if (limit.on_fuse && !fuse.SkipReason().empty()) {
-        GTEST_SKIP() << fuse.SkipReason();
+    std::optional<FuseFolder> fuse;
+    if (limit.on_fuse) {
+        fuse.emplace();
+        if (!fuse->SkipReason().empty()) {
+            GTEST_SKIP() << fuse->SkipReason();
+        }
     }
     ChildSetup setup;
     if (limit.without_proc) {
@@ -121,7 +125,7 @@ TEST_P(Limits, ScriptIsCreatedAndReplacedLikeAnyOther) {
         }
         setup.without_proc = true;
     }
-    const std::string folder = limit.on_fuse ? fuse.Path() : box.Path();
+    const std::string folder = limit.on_fuse ? fuse->Path() : box.Path();
     const Scene scene = limit.lay_out(folder);
     if (!scene.skip.empty()) {
         ClearFileFlags(folder);
