@@ -20,6 +20,7 @@
 #include "engine_run.h"
 #include "files.h"
 #include "fuse_folder.h"
+#include "page_table.h"
 #include "recording_front_end.h"
 #include "reference_script.h"
 #include "script_file.h"
@@ -78,16 +79,6 @@ TEST(Races, ScriptThatAppearsWhileWritingIsLeftAsItIs) {
         EXPECT_EQ(ReadFile(script), kTheirs);
         EXPECT_EQ(TakeSnapshot(folder).size(), 2u) << DescribeDifference({}, TakeSnapshot(folder));
     });
-}
-
-// A page far longer than the reader's blocks, so that it is still being read when it
-// is changed.
-std::string LongPage() {
-    std::string page;
-    while (page.size() < 32 * 1024 * 1024) {
-        page += "<p class=\"row\">" + std::to_string(page.size()) + " of the page</p>\r\n";
-    }
-    return page;
 }
 
 struct PageChange {
@@ -156,7 +147,8 @@ bool WaitForScriptOpen(pid_t pid, const std::string& folder, const std::string& 
 }
 
 TEST(Races, PageThatChangesWhileReadFailsAndKeepsTheOldScript) {
-    const std::string long_page = LongPage();
+    // Far longer than the reader's blocks, so that it is still being read when it is changed.
+    const std::string long_page = RowsPage(32 * 1024 * 1024);
     for (const PageChange& change : kPageChanges) {
         SCOPED_TRACE(change.name);
         TempFolder box;

@@ -25,6 +25,7 @@
 #include "child_process.h"
 #include "files.h"
 #include "fuse_folder.h"
+#include "page_table.h"
 #include "reference_script.h"
 #include "snapshot.h"
 #include "temp_folder.h"
@@ -38,16 +39,8 @@ using testing::WriteFile;
 
 const std::string kOldScript = "# the script as it was\r\nprint \"old\\n\";\r\n";
 
-std::string LongPage() {
-    std::string page;
-    while (page.size() < 16 * 1024 * 1024) {
-        page += "<p class=\"row\">" + std::to_string(page.size()) + " of the page</p>\r\n";
-    }
-    return page;
-}
-
 const std::string& Page() {
-    static const std::string page = LongPage();
+    static const std::string page = RowsPage(16 * 1024 * 1024);
     return page;
 }
 
