@@ -226,6 +226,24 @@ std::string StraceSkipReason() {
     return reason;
 }
 
+// The command line that runs `program` under strace, which sends the signal named
+// `signal_name` as the process enters one of `calls` (strace's syscall set): each such
+// call, or only those that `when` (as ":when=4") picks.
+std::vector<std::string> UnderStrace(const std::string& calls, const std::string& signal_name,
+                                     const std::string& when,
+                                     const std::vector<std::string>& program) {
+    std::vector<std::string> argv = {"/usr/bin/strace",
+                                     "-f",
+                                     "-qq",
+                                     "-o",
+                                     "/dev/null",
+                                     "-etrace=" + calls,
+                                     "-einject=" + calls + ":signal=" + signal_name + when,
+                                     "--"};
+    argv.insert(argv.end(), program.begin(), program.end());
+    return argv;
+}
+
 // One signal sent at an exact system call of a conversion.
 struct ExactPoint {
     const char* name;
@@ -282,11 +300,9 @@ TEST_P(SignalAtExactPoint, EndsByTheSignalAndLeavesNothingBehind) {
     const std::string& page = at_write ? kOneBlock : Page();
     LayOut(folder.Path(), point.with_script, page);
     const std::string when = at_write ? ":when=4" : "";
-    const ChildResult run = RunProgram(
-        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
-         std::string("-e") + "trace=" + point.calls,
-         std::string("-e") + "inject=" + point.calls + ":signal=" + point.signal_name + when, "--",
-         ConverterProgram(), "--yes", folder.Path() + "/index.html"});
+    const ChildResult run =
+        RunProgram(UnderStrace(point.calls, point.signal_name, when,
+                               {ConverterProgram(), "--yes", folder.Path() + "/index.html"}));
     EXPECT_EQ(run.signal, point.signal_number) << "status " << run.exit_status << "\n"
                                                << run.errors;
     EXPECT_EQ(CheckFolder(folder.Path(), point.with_script, page), "");
@@ -343,12 +359,10 @@ TEST_P(WindowSignal, DuringAConversionLeavesNothingBehind) {
                          {"XDG_CONFIG_HOME", home.Path()},
                          {"XDG_CACHE_HOME", home.Path()},
                          {"XDG_RUNTIME_DIR", home.Path()}};
-    const ChildResult run = RunProgram(
-        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
-         std::string("-e") + "trace=" + point.calls,
-         std::string("-e") + "inject=" + point.calls + ":signal=" + point.signal_name + ":when=1",
-         "--", TAGSMITH_WINDOW_PATH, folder.Path() + "/index.html"},
-        setup);
+    const ChildResult run =
+        RunProgram(UnderStrace(point.calls, point.signal_name, ":when=1",
+                               {TAGSMITH_WINDOW_PATH, folder.Path() + "/index.html"}),
+                   setup);
     EXPECT_EQ(run.signal, point.signal_number) << "status " << run.exit_status << "\n"
                                                << run.errors;
     EXPECT_EQ(CheckFolder(folder.Path(), false), "");
