@@ -120,7 +120,8 @@ std::string CheckFolder(const std::string& folder, bool had_script,
                 "left behind: " + name + " (" + std::to_string(entry.content.size()) + " bytes)\n";
         }
     }
-    if (ReadFile(folder + "/index.html") != page) {
+    if (const auto held = entries.find("index.html");
+        held == entries.end() || held->second.content != page) {
         problems += "the page changed\n";
     }
     const auto script = entries.find("index.pl");
