@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 
 #include "recording_front_end.h"
 #include "reference_script.h"
@@ -169,6 +170,28 @@ std::string CheckConverterReport(const ChildResult& run, Report report, const st
         problems += "a false success\n";
     }
     return problems.empty() ? problems : problems + "errors:\n" + run.errors;
+}
+
+void PrintTo(Route route, std::ostream* out) {
+    *out << (route == Route::Engine ? "engine" : "converter");
+}
+
+std::string RouteSuffix(Route route) {
+    return route == Route::Engine ? "_by_engine" : "_by_converter";
+}
+
+std::string CheckConversion(Route route, const std::string& page, const ChildSetup& setup,
+                            Report report, const std::string& path, bool yes) {
+    if (route == Route::Engine) {
+        return CheckEngineReport(ConvertInChild(page, setup), report, path);
+    }
+    std::vector<std::string> argv = {ConverterProgram()};
+    if (yes) {
+        argv.emplace_back("--yes");
+    }
+    argv.emplace_back("--");
+    argv.push_back(page);
+    return CheckConverterReport(RunProgram(argv, setup), report, path);
 }
 
 std::string ExpectedOutput(std::string_view page) {

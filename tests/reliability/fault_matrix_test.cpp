@@ -314,13 +314,8 @@ const FaultCase kFaultCases[] = {
      Report::NotFound, Constraint::Unprivileged},
 };
 
-enum class Route { Engine, Converter };
-
 void PrintTo(const FaultCase& fault, std::ostream* out) {
     *out << fault.name;
-}
-void PrintTo(Route route, std::ostream* out) {
-    *out << (route == Route::Engine ? "engine" : "converter");
 }
 
 class FaultMatrix : public ::testing::TestWithParam<std::tuple<FaultCase, Route>> {};
@@ -381,14 +376,7 @@ TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
     }
     const Snapshot before = TakeSnapshot(box.Path());
 
-    if (route == Route::Engine) {
-        const EngineRun run = ConvertInChild(scene.argument, setup);
-        EXPECT_EQ(CheckEngineReport(run, fault.report, scene.argument), "");
-    } else {
-        const ChildResult run =
-            RunProgram({ConverterProgram(), "--yes", "--", scene.argument}, setup);
-        EXPECT_EQ(CheckConverterReport(run, fault.report, scene.argument), "");
-    }
+    EXPECT_EQ(CheckConversion(route, scene.argument, setup, fault.report, scene.argument), "");
 
     EXPECT_EQ(DescribeDifference(before, TakeSnapshot(box.Path())), "");
     if (!scene.absent.empty()) {
@@ -417,8 +405,7 @@ TEST(FaultMatrix, SmallPageIsConvertedWhereNoThreadCanBeStarted) {
 
 std::string CaseName(const ::testing::TestParamInfo<FaultMatrix::ParamType>& info) {
     const FaultCase& fault = std::get<0>(info.param);
-    return std::string(fault.name) +
-           (std::get<1>(info.param) == Route::Engine ? "_by_engine" : "_by_converter");
+    return std::string(fault.name) + RouteSuffix(std::get<1>(info.param));
 }
 
 // Every case by both routes, but a limit of memory cannot be set for a program before

@@ -50,13 +50,8 @@ const HostilePath kHostilePaths[] = {
     {"hostile_folder_relative", "-x \"y\"", "index.html", "index.pl", true},
 };
 
-enum class Route { Engine, Converter };
-
 void PrintTo(const HostilePath& path, std::ostream* out) {
     *out << path.name;
-}
-void PrintTo(Route route, std::ostream* out) {
-    *out << (route == Route::Engine ? "engine" : "converter");
 }
 
 class HostilePaths : public ::testing::TestWithParam<std::tuple<HostilePath, Route>> {};
@@ -77,13 +72,7 @@ TEST_P(HostilePaths, ScriptLandsBesideThePageAndNoCommandRuns) {
     ChildSetup setup;
     setup.folder = box.Path();
 
-    if (route == Route::Engine) {
-        const EngineRun run = ConvertInChild(page, setup);
-        EXPECT_EQ(CheckEngineReport(run, Report::Created, script), "");
-    } else {
-        const ChildResult run = RunProgram({ConverterProgram(), "--", page}, setup);
-        EXPECT_EQ(CheckConverterReport(run, Report::Created, script), "");
-    }
+    EXPECT_EQ(CheckConversion(route, page, setup, Report::Created, script, /*yes=*/false), "");
 
     const std::string script_name = folder + hostile.script;
     ASSERT_EQ(ReadFile(box / script_name), testing::ReferenceScript(kPage));
@@ -96,8 +85,7 @@ TEST_P(HostilePaths, ScriptLandsBesideThePageAndNoCommandRuns) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<HostilePaths::ParamType>& info) {
-    return std::string(std::get<0>(info.param).name) +
-           (std::get<1>(info.param) == Route::Engine ? "_by_engine" : "_by_converter");
+    return std::string(std::get<0>(info.param).name) + RouteSuffix(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostilePaths,

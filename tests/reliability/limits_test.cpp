@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -96,13 +97,8 @@ const LimitCase kLimitCases[] = {
      false, false, 1},
 };
 
-enum class Route { Engine, Converter };
-
 void PrintTo(const LimitCase& limit, std::ostream* out) {
     *out << limit.name;
-}
-void PrintTo(Route route, std::ostream* out) {
-    *out << (route == Route::Engine ? "engine" : "converter");
 }
 
 class Limits : public ::testing::TestWithParam<std::tuple<LimitCase, Route>> {};
@@ -110,9 +106,12 @@ class Limits : public ::testing::TestWithParam<std::tuple<LimitCase, Route>> {};
 TEST_P(Limits, ScriptIsCreatedAndReplacedLikeAnyOther) {
     const auto& [limit, route] = GetParam();
     TempFolder box;
-    FuseFolder fuse;
-    if (limit.on_fuse && !fuse.SkipReason().empty()) {
-        GTEST_SKIP() << fuse.SkipReason();
+    std::optional<FuseFolder> fuse;
+    if (limit.on_fuse) {
+        fuse.emplace();
+        if (!fuse->SkipReason().empty()) {
+            GTEST_SKIP() << fuse->SkipReason();
+        }
     }
     ChildSetup setup;
     if (limit.without_proc) {
@@ -121,7 +120,7 @@ TEST_P(Limits, ScriptIsCreatedAndReplacedLikeAnyOther) {
         }
         setup.without_proc = true;
     }
-    const std::string folder = limit.on_fuse ? fuse.Path() : box.Path();
+    const std::string folder = limit.on_fuse ? fuse->Path() : box.Path();
     const Scene scene = limit.lay_out(folder);
     if (!scene.skip.empty()) {
         ClearFileFlags(folder);
@@ -131,14 +130,7 @@ TEST_P(Limits, ScriptIsCreatedAndReplacedLikeAnyOther) {
 
     for (int conversion = 1; conversion <= limit.conversions; ++conversion) {
         SCOPED_TRACE("conversion " + std::to_string(conversion));
-        if (route == Route::Engine) {
-            const EngineRun run = ConvertInChild(scene.page, setup);
-            EXPECT_EQ(CheckEngineReport(run, Report::Created, scene.script), "");
-        } else {
-            const ChildResult run =
-                RunProgram({ConverterProgram(), "--yes", "--", scene.page}, setup);
-            EXPECT_EQ(CheckConverterReport(run, Report::Created, scene.script), "");
-        }
+        EXPECT_EQ(CheckConversion(route, scene.page, setup, Report::Created, scene.script), "");
         EXPECT_EQ(ReadFile(scene.script), testing::ReferenceScript(scene.page_bytes));
         Snapshot after = TakeSnapshot(folder);
         after.erase(scene.script.substr(folder.size() + 1));
@@ -148,8 +140,7 @@ TEST_P(Limits, ScriptIsCreatedAndReplacedLikeAnyOther) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Limits::ParamType>& info) {
-    return std::string(std::get<0>(info.param).name) +
-           (std::get<1>(info.param) == Route::Engine ? "_by_engine" : "_by_converter");
+    return std::string(std::get<0>(info.param).name) + RouteSuffix(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, Limits,

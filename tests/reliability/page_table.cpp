@@ -30,4 +30,12 @@ bool PrintsLiterally(const std::string& page) {
     return page.find_first_of("$@\\") == std::string::npos;
 }
 
+std::string RowsPage(std::size_t bytes) {
+    std::string page;
+    while (page.size() < bytes) {
+        page += "<p class=\"row\">" + std::to_string(page.size()) + " of the page</p>\r\n";
+    }
+    return page;
+}
+
 }  // namespace tagsmith::reliability

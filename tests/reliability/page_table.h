@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,9 @@ const std::vector<TablePage>& PageTable();
 // Whether perl, running the script, prints the page as it is: no $, @ or backslash,
 // which keep their meaning inside the script's double-quoted strings.
 bool PrintsLiterally(const std::string& page);
+
+// A page of numbered rows, each ending in CR LF, of at least `bytes` bytes: far longer
+// than the reader's blocks, so that a conversion of it takes a while.
+std::string RowsPage(std::size_t bytes);
 
 }  // namespace tagsmith::reliability

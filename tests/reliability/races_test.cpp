@@ -20,6 +20,7 @@
 #include "engine_run.h"
 #include "files.h"
 #include "fuse_folder.h"
+#include "page_table.h"
 #include "recording_front_end.h"
 #include "reference_script.h"
 #include "script_file.h"
@@ -38,40 +39,6 @@ using testing::WriteFile;
 const std::string kPage = "<html>\r\n<p>\"new\"</p>\r\n</html>\r\n";
 const std::string kTheirs = "# a script that someone else put here\r\n";
 
-// A front end that records like the tests' own, and does something once the engine has
-// checked the paths and begins to write.
-class ActingOnProcessing final : public FrontEnd {
-public:
-    ActingOnProcessing(ConversionState& state, std::function<void()> act)
-        : inner(state), act_(std::move(act)) {}
-
-    testing::RecordingFrontEnd inner;
-
-    std::string PathText() const override { return inner.PathText(); }
-    void SetPathText(const std::string& text) override { inner.SetPathText(text); }
-    void SelectAllPath() override { inner.SelectAllPath(); }
-    void FocusPath() override { inner.FocusPath(); }
-    void SetButtonEnabled(ViewButton button, bool enabled) override {
-        inner.SetButtonEnabled(button, enabled);
-    }
-    void Repaint() override { inner.Repaint(); }
-    void SetStatus(const std::string& text, StatusColor color) override {
-        inner.SetStatus(text, color);
-        if (text == "Processing...") {
-            act_();
-        }
-    }
-    void ShowMessage(const std::string& text) override { inner.ShowMessage(text); }
-    void AskConfirm(const std::string& text) override { inner.AskConfirm(text); }
-    void SetConfirmCaption(const std::string& caption) override {
-        inner.SetConfirmCaption(caption);
-    }
-    bool DialogShowing() const override { return inner.DialogShowing(); }
-
-private:
-    std::function<void()> act_;
-};
-
 // No script was there when the engine looked, so nobody was asked; one that appears
 // before the new one is linked in is someone else's and stays exactly as it is.
 TEST(Races, ScriptThatAppearsAfterTheCheckIsLeftAsItIs) {
@@ -81,9 +48,10 @@ TEST(Races, ScriptThatAppearsAfterTheCheckIsLeftAsItIs) {
         WriteFile(page, kPage);
 
         ConversionState state;
-        ActingOnProcessing ui(state, [&script] { WriteFile(script, kTheirs); });
+        testing::RecordingFrontEnd ui(state);
+        ui.on_processing = [&script] { WriteFile(script, kTheirs); };
         EXPECT_EQ(Converter(state, ui).RequestConversion(page), ConversionOutcome::WriteFailed);
-        EXPECT_EQ(ui.inner.events.back(), "red Unable to Open File: " + page);
+        EXPECT_EQ(ui.events.back(), "red Unable to Open File: " + page);
         EXPECT_EQ(ReadFile(script), kTheirs);
         EXPECT_EQ(ReadFile(page), kPage);
         EXPECT_EQ(TakeSnapshot(folder).size(), 2u) << DescribeDifference({}, TakeSnapshot(folder));
@@ -111,16 +79,6 @@ TEST(Races, ScriptThatAppearsWhileWritingIsLeftAsItIs) {
         EXPECT_EQ(ReadFile(script), kTheirs);
         EXPECT_EQ(TakeSnapshot(folder).size(), 2u) << DescribeDifference({}, TakeSnapshot(folder));
     });
-}
-
-// A page far longer than the reader's blocks, so that it is still being read when it
-// is changed.
-std::string LongPage() {
-    std::string page;
-    while (page.size() < 32 * 1024 * 1024) {
-        page += "<p class=\"row\">" + std::to_string(page.size()) + " of the page</p>\r\n";
-    }
-    return page;
 }
 
 struct PageChange {
@@ -189,7 +147,8 @@ bool WaitForScriptOpen(pid_t pid, const std::string& folder, const std::string& 
 }
 
 TEST(Races, PageThatChangesWhileReadFailsAndKeepsTheOldScript) {
-    const std::string long_page = LongPage();
+    // Far longer than the reader's blocks, so that it is still being read when it is changed.
+    const std::string long_page = RowsPage(32 * 1024 * 1024);
     for (const PageChange& change : kPageChanges) {
         SCOPED_TRACE(change.name);
         TempFolder box;

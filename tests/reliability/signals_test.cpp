@@ -25,6 +25,7 @@
 #include "child_process.h"
 #include "files.h"
 #include "fuse_folder.h"
+#include "page_table.h"
 #include "reference_script.h"
 #include "snapshot.h"
 #include "temp_folder.h"
@@ -38,16 +39,8 @@ using testing::WriteFile;
 
 const std::string kOldScript = "# the script as it was\r\nprint \"old\\n\";\r\n";
 
-std::string LongPage() {
-    std::string page;
-    while (page.size() < 16 * 1024 * 1024) {
-        page += "<p class=\"row\">" + std::to_string(page.size()) + " of the page</p>\r\n";
-    }
-    return page;
-}
-
 const std::string& Page() {
-    static const std::string page = LongPage();
+    static const std::string page = RowsPage(16 * 1024 * 1024);
     return page;
 }
 
@@ -127,7 +120,8 @@ std::string CheckFolder(const std::string& folder, bool had_script,
                 "left behind: " + name + " (" + std::to_string(entry.content.size()) + " bytes)\n";
         }
     }
-    if (ReadFile(folder + "/index.html") != page) {
+    if (const auto held = entries.find("index.html");
+        held == entries.end() || held->second.content != page) {
         problems += "the page changed\n";
     }
     const auto script = entries.find("index.pl");
@@ -233,6 +227,24 @@ std::string StraceSkipReason() {
     return reason;
 }
 
+// The command line that runs `program` under strace, which sends the signal named
+// `signal_name` as the process enters one of `calls` (strace's syscall set): each such
+// call, or only those that `when` (as ":when=4") picks.
+std::vector<std::string> UnderStrace(const std::string& calls, const std::string& signal_name,
+                                     const std::string& when,
+                                     const std::vector<std::string>& program) {
+    std::vector<std::string> argv = {"/usr/bin/strace",
+                                     "-f",
+                                     "-qq",
+                                     "-o",
+                                     "/dev/null",
+                                     "-etrace=" + calls,
+                                     "-einject=" + calls + ":signal=" + signal_name + when,
+                                     "--"};
+    argv.insert(argv.end(), program.begin(), program.end());
+    return argv;
+}
+
 // One signal sent at an exact system call of a conversion.
 struct ExactPoint {
     const char* name;
@@ -289,11 +301,9 @@ TEST_P(SignalAtExactPoint, EndsByTheSignalAndLeavesNothingBehind) {
     const std::string& page = at_write ? kOneBlock : Page();
     LayOut(folder.Path(), point.with_script, page);
     const std::string when = at_write ? ":when=4" : "";
-    const ChildResult run = RunProgram(
-        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
-         std::string("-e") + "trace=" + point.calls,
-         std::string("-e") + "inject=" + point.calls + ":signal=" + point.signal_name + when, "--",
-         ConverterProgram(), "--yes", folder.Path() + "/index.html"});
+    const ChildResult run =
+        RunProgram(UnderStrace(point.calls, point.signal_name, when,
+                               {ConverterProgram(), "--yes", folder.Path() + "/index.html"}));
     EXPECT_EQ(run.signal, point.signal_number) << "status " << run.exit_status << "\n"
                                                << run.errors;
     EXPECT_EQ(CheckFolder(folder.Path(), point.with_script, page), "");
@@ -350,12 +360,10 @@ TEST_P(WindowSignal, DuringAConversionLeavesNothingBehind) {
                          {"XDG_CONFIG_HOME", home.Path()},
                          {"XDG_CACHE_HOME", home.Path()},
                          {"XDG_RUNTIME_DIR", home.Path()}};
-    const ChildResult run = RunProgram(
-        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
-         std::string("-e") + "trace=" + point.calls,
-         std::string("-e") + "inject=" + point.calls + ":signal=" + point.signal_name + ":when=1",
-         "--", TAGSMITH_WINDOW_PATH, folder.Path() + "/index.html"},
-        setup);
+    const ChildResult run =
+        RunProgram(UnderStrace(point.calls, point.signal_name, ":when=1",
+                               {TAGSMITH_WINDOW_PATH, folder.Path() + "/index.html"}),
+                   setup);
     EXPECT_EQ(run.signal, point.signal_number) << "status " << run.exit_status << "\n"
                                                << run.errors;
     EXPECT_EQ(CheckFolder(folder.Path(), false), "");

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/front_end.h"
+#include "tagsmith/messages.h"
 
 namespace tagsmith::testing {
 
@@ -22,6 +24,9 @@ public:
     std::map<ViewButton, bool> buttons = {
         {ViewButton::ViewHtml, false}, {ViewButton::ViewPerl, false}, {ViewButton::GotoDir, false}};
     bool dialog_showing = false;
+    // Called whenever the status turns to the processing message: the engine has checked
+    // the paths and begins to write.
+    std::function<void()> on_processing;
 
     std::string PathText() const override { return path_text; }
     void SetPathText(const std::string& text) override {
@@ -37,6 +42,9 @@ public:
     void Repaint() override { events.push_back("repaint"); }
     void SetStatus(const std::string& text, StatusColor color) override {
         events.push_back(std::string(color == StatusColor::Blue ? "blue " : "red ") + text);
+        if (on_processing && text == messages::kProcessing) {
+            on_processing();
+        }
     }
     void ShowMessage(const std::string& text) override { events.push_back("message " + text); }
     void AskConfirm(const std::string& text) override {
