@@ -42,11 +42,6 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// The address of a local file, its every byte but the plain ones percent-encoded.
-QByteArray FileUrl(const std::string& path) {
-    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
-}
-
 }  // namespace
 
 class ByteNamesTest : public QObject {
@@ -79,7 +74,8 @@ private slots:
         window_->Start(QString());
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         QMimeData data;
-        data.setData("text/uri-list", FileUrl(page_) + "\r\n");
+        data.setData("text/uri-list",
+                     tagsmith::LocalFileAddress(QByteArray::fromStdString(page_)) + "\r\n");
         const QPoint at = Control<>(window_.get(), "txtPath")->geometry().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window_->windowHandle(), &enter);
