@@ -2,14 +2,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -89,6 +94,20 @@ struct WindowFrontEndOn {
 template <typename T = QWidget>
 T* Control(QWidget* window, const char* name) {
     return window->findChild<T*>(QString::fromUtf8(name));
+}
+
+// Drops `data` where the user would: at the middle of the named control (or of the
+// window), through the window system's entry into the window, so that Qt picks the target.
+inline bool DropOnto(QWidget* window, const QString& control, QMimeData* data) {
+    QWidget* target = control.isEmpty() ? window : Control<>(window, control.toUtf8().constData());
+    const QPointF at = target == window ? QPointF(250, 120) : QPointF(target->geometry().center());
+    QWindow* handle = window->windowHandle();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &enter);
+    const bool accepted = enter.isAccepted();
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &drop);
+    return accepted;
 }
 
 // How a test closes a dialog: a click on one of its buttons or a key pressed in it.
