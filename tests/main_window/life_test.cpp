@@ -1,6 +1,7 @@
 // The main window's life: start-up with and without a command line, Enter in the path
 // box, drops, the about text, the buttons' desktop requests, the three ways of closing and
 // the position kept in the settings store.
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>

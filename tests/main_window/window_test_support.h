@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -54,14 +53,10 @@ public:
     std::optional<QByteArray> chosen;  // the file system's bytes
     QStringList calls;
     QWidget* chooser_owner = nullptr;
-    std::function<void()> while_choosing;
 
     std::optional<QByteArray> ChoosePage(QWidget* owner) override {
         calls << "choose";
         chooser_owner = owner;
-        if (while_choosing) {
-            while_choosing();
-        }
         return chosen;
     }
     // Paths as the file system's bytes, exactly as the window handed them over.
@@ -122,7 +117,8 @@ struct SeenDialog {
 };
 
 // Answers the modal dialogs that open while it lives, one answer each, from inside the
-// dialog's own event loop; `while_showing` runs there first, before the answer.
+// dialog's own event loop; `while_showing` runs there first, before the answer. A dialog
+// that opens when no answer is left stays open, and the test fails.
 class DialogAnswerer : public QObject {
 public:
     explicit DialogAnswerer(std::vector<Answer> answers) : answers_(std::move(answers)) {
@@ -132,9 +128,6 @@ public:
 
     std::vector<SeenDialog> seen;
     std::function<void()> while_showing;
-
-    // Dialogs that opened although no answer was left for them stay open; the test fails.
-    bool Exhausted() const { return seen.size() >= answers_.size(); }
 
 private:
     void Poll() {
