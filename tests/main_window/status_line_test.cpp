@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "main_window.h"
-#include "ui_font.h"
 #include "window_test_support.h"
 
 using tagsmith::MainWindow;
