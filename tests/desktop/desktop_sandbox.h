@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -34,6 +35,25 @@ public:
     // Lets the system's MIME database in, and nothing else of the system's, so that files
     // have their types as on a desktop; before the first type lookup, which reads it once.
     void ShareSystemMimeTypes() const { QFile::link("/usr/share/mime", Path("share/mime")); }
+
+    // Registers an application in the sandbox's desktop database: the entry `id` (named
+    // by its id) that runs `exec` and handles `mime_types`, each ended by ';'; `extra`
+    // holds further lines of the entry.
+    void AddApplication(const QString& id, const QString& exec, const QByteArray& mime_types,
+                        const QByteArray& extra = {}) const {
+        WriteFile(Applications() + u'/' + id,
+                  "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\nExec=" +
+                      QFile::encodeName(exec) + "\nMimeType=" + mime_types + "\n" + extra);
+    }
+
+    // Puts the sandbox's own programs before the system's, for whatever finds them on PATH.
+    void PutBinFirstOnPath() const {
+        qputenv("PATH", QFile::encodeName(Bin()) + ':' + qgetenv("PATH"));
+    }
+
+    // Names a display, as on a desktop: the opener consults the desktop database only
+    // where one is named.
+    void NameADisplay() const { qputenv("DISPLAY", ":9999"); }
 
     // A path inside the sandbox, e.g. Path("home").
     QString Path(const QString& name) const { return PathIn(root_, name); }

@@ -34,14 +34,14 @@ public:
         for (const char* program : {"tagsmith-standin", "html-viewer", "browser"}) {
             WriteFile(sandbox.Bin() + u'/' + program, Script(program), 0755);
         }
-        qputenv("PATH", QFile::encodeName(sandbox.Bin()) + ':' + qgetenv("PATH"));
-        // xdg-open consults the desktop database only where a display is named, and falls
-        // back to a browser; both are as on a desktop, and the browser is a stand-in.
-        qputenv("DISPLAY", ":9999");
+        sandbox.PutBinFirstOnPath();
+        // xdg-open falls back to a browser, as on a desktop; here the browser is a stand-in.
+        sandbox.NameADisplay();
         qputenv("BROWSER", QFile::encodeName(sandbox.Bin() + "/browser"));
 
-        AddEntry(product::kDesktopEntry, "text/html;application/xhtml+xml;", "tagsmith-standin");
-        AddEntry(kViewerId, "text/html;", "html-viewer");
+        sandbox.AddApplication(product::kDesktopEntry, sandbox.Bin() + "/tagsmith-standin %f",
+                               "text/html;application/xhtml+xml;");
+        sandbox.AddApplication(kViewerId, sandbox.Bin() + "/html-viewer %f", "text/html;");
         // The index of types to applications that a desktop keeps beside its entries.
         QProcess::execute("update-desktop-database", {sandbox.Applications()});
         WriteFile(sandbox.ConfigHome() + "/mimeapps.list",
@@ -64,12 +64,6 @@ private:
     QByteArray Script(const char* name) const {
         return "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + QFile::encodeName(Records()) + "/" + name +
                "'\n";
-    }
-    void AddEntry(const QString& id, const QByteArray& types, const QString& program) const {
-        WriteFile(sandbox_.Applications() + u'/' + id,
-                  "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() +
-                      "\nExec=" + QFile::encodeName(sandbox_.Bin() + u'/' + program) +
-                      " %f\nMimeType=" + types + "\n");
     }
 
     const DesktopSandbox& sandbox_;

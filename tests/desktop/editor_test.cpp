@@ -42,15 +42,15 @@ public:
         QDir().mkpath(sandbox.Applications());
         WriteFile(FakeEditor(), Script(), 0755);
         WriteFile(sandbox.Bin() + "/xdg-open", Script(), 0755);
-        qputenv("PATH", QFile::encodeName(sandbox.Bin()) + ':' + qgetenv("PATH"));
+        sandbox.PutBinFirstOnPath();
 
         const QString exec = FakeEditor() + " %f";
-        AddEntry(kTestEditorId, "text/plain", exec);
-        AddEntry("tagsmith-test-terminal.desktop", "application/x-tagsmith-terminal", exec,
-                 "Terminal=true\n");
-        AddEntry(product::kDesktopEntry, "application/x-tagsmith-self", exec);
-        AddEntry("tagsmith-test-broken.desktop", "application/x-tagsmith-broken",
-                 sandbox.Bin() + "/no-such-editor %f");
+        sandbox.AddApplication(kTestEditorId, exec, "text/plain;");
+        sandbox.AddApplication("tagsmith-test-terminal.desktop", exec,
+                               "application/x-tagsmith-terminal;", "Terminal=true\n");
+        sandbox.AddApplication(product::kDesktopEntry, exec, "application/x-tagsmith-self;");
+        sandbox.AddApplication("tagsmith-test-broken.desktop", sandbox.Bin() + "/no-such-editor %f",
+                               "application/x-tagsmith-broken;");
         WriteFile(sandbox.ConfigHome() + "/mimeapps.list",
                   QByteArray("[Default Applications]\n") + "text/plain=" + kTestEditorId +
                       "\napplication/x-tagsmith-terminal=tagsmith-test-terminal.desktop\n" +
@@ -79,12 +79,6 @@ private:
                "{ printf '%s\\0' \"${0##*/}\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; }"
                " > '" +
                record + ".part' && mv '" + record + ".part' '" + record + "'\n";
-    }
-    void AddEntry(const QString& id, const QString& type, const QString& exec,
-                  const QByteArray& extra = {}) const {
-        WriteFile(sandbox_.Applications() + u'/' + id,
-                  "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() +
-                      "\nExec=" + exec.toUtf8() + "\nMimeType=" + type.toUtf8() + ";\n" + extra);
     }
 
     const DesktopSandbox& sandbox_;

@@ -98,10 +98,6 @@ QByteArray Answer(const std::optional<QByteArray>& chosen) {
     return chosen.value_or(kCancelled);
 }
 
-bool MakeFolder(const QByteArray& path) {
-    return ::mkdir(path.constData(), 0755) == 0;
-}
-
 }  // namespace
 
 class FileChooserTest : public QObject {
@@ -230,7 +226,7 @@ private slots:
         QFETCH(QByteArray, answer);
         const QByteArray home = QFile::encodeName(sandbox_.Home()) + '/';
         for (const char* folder : {"site", "d\xe9", "d\xc3\xa9", "twins"}) {
-            QVERIFY(MakeFolder(home + folder));
+            QVERIFY(::mkdir((home + folder).constData(), 0755) == 0);
         }
         for (const char* file : {"site/index.html", "d\xe9/bad\xff.html", "d\xc3\xa9/bad\xff.html",
                                  "twins/bad\xfe.html", "twins/bad\xff.html"}) {

@@ -112,20 +112,17 @@ private slots:
     // The real opener, over the sandbox's desktop database, starts the file manager there
     // on each folder byte for byte.
     void RealOpenerShowsTheFolder() {
-        const QByteArray bin = QFile::encodeName(sandbox_.Bin());
         const QString record = sandbox_.Path("shown");
         QVERIFY(QDir().mkpath(sandbox_.Bin()) && QDir().mkpath(sandbox_.Applications()));
         sandbox_.ShareSystemMimeTypes();
         WriteFile(sandbox_.Bin() + "/file-manager",
                   "#!/bin/sh\nprintf '%s\\0' \"$1\" >> '" + QFile::encodeName(record) + "'\n",
                   0755);
-        WriteFile(sandbox_.Applications() + "/tagsmith-test-files.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Files\nExec=" + bin +
-                      "/file-manager %f\nMimeType=inode/directory;\n");
+        sandbox_.AddApplication("tagsmith-test-files.desktop", sandbox_.Bin() + "/file-manager %f",
+                                "inode/directory;");
         WriteFile(sandbox_.ConfigHome() + "/mimeapps.list",
                   "[Default Applications]\ninode/directory=tagsmith-test-files.desktop\n");
-        // The opener consults the desktop database only where a display is named.
-        qputenv("DISPLAY", ":9999");
+        sandbox_.NameADisplay();
         qputenv("BROWSER", "/bin/false");
 
         const QByteArray work = QFile::encodeName(sandbox_.Work());

@@ -1,14 +1,11 @@
 // A page whose path is in no valid encoding (Latin-1 names from old web servers): its exact
 // bytes reach the engine from the command line, a drop and the chooser, and come back from
 // the path box to the engine, the viewers and the file manager.
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -26,6 +23,7 @@
 
 using tagsmith::MainWindow;
 using tagsmith::testing::Control;
+using tagsmith::testing::DropOnto;
 using tagsmith::testing::ReadFile;
 using tagsmith::testing::TempFolder;
 using tagsmith::testing::WriteFile;
@@ -40,11 +38,6 @@ const std::string kScriptName = "bad\xff.pl";
 bool Exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
-}
-
-// The address of a local file, its every byte but the plain ones percent-encoded.
-QByteArray FileUrl(const std::string& path) {
-    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
 }
 
 }  // namespace
@@ -79,13 +72,9 @@ private slots:
         window_->Start(QString());
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         QMimeData data;
-        data.setData("text/uri-list", FileUrl(page_) + "\r\n");
-        const QPoint at = Control<>(window_.get(), "txtPath")->geometry().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window_->windowHandle(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window_->windowHandle(), &drop);
+        data.setData("text/uri-list",
+                     tagsmith::LocalFileAddress(QByteArray::fromStdString(page_)) + "\r\n");
+        QVERIFY(DropOnto(window_.get(), "txtPath", &data));
         QCoreApplication::processEvents();
         QVERIFY(Exists(script_));
     }

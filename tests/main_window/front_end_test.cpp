@@ -284,15 +284,8 @@ private slots:
 
     void cleanup() {
         window_.reset();
-        for (const QFileInfo& entry : QDir(FolderPath(folder_))
-                                          .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                         QDir::Hidden | QDir::System)) {
-            if (entry.isDir() && !entry.isSymLink()) {
-                QDir(entry.filePath()).removeRecursively();
-            } else {
-                QFile::remove(entry.filePath());
-            }
-        }
+        QDir(FolderPath(folder_)).removeRecursively();
+        QDir().mkpath(FolderPath(folder_));
     }
 
     void Outcome_data() {

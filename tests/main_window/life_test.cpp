@@ -1,8 +1,7 @@
 // The main window's life: start-up with and without a command line, Enter in the path
 // box, drops, the about text, the buttons' desktop requests, the three ways of closing and
 // the position kept in the settings store.
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +12,6 @@
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
-#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -28,6 +26,7 @@ using tagsmith::MainWindow;
 using tagsmith::testing::Answer;
 using tagsmith::testing::Control;
 using tagsmith::testing::DialogAnswerer;
+using tagsmith::testing::DropOnto;
 using tagsmith::testing::FolderPath;
 using tagsmith::testing::PathIn;
 using tagsmith::testing::ReadFile;
@@ -49,20 +48,6 @@ QString CommandLineOf(const QStringList& arguments) {
     }
     return QFile::decodeName(
         QByteArray::fromStdString(tagsmith::CommandLineBytes(int(argv.size()), argv.data())));
-}
-
-// Drops `data` where the user would: at the middle of the named control (or of the
-// window), through the window system's entry into the window, so that Qt picks the target.
-bool DropOnto(QWidget* window, const QString& control, QMimeData* data) {
-    QWidget* target = control.isEmpty() ? window : Control<>(window, control.toUtf8().constData());
-    const QPointF at = target == window ? QPointF(250, 120) : QPointF(target->geometry().center());
-    QWindow* handle = window->windowHandle();
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &enter);
-    const bool accepted = enter.isAccepted();
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &drop);
-    return accepted;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "display_guard.h"
-#include "window_test_support.h"
+#include "qt_files.h"
 
 using tagsmith::testing::PathIn;
 using tagsmith::testing::TempFolder;

@@ -4,11 +4,8 @@
 #include <QTest>
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "main_window.h"
-#include "ui_font.h"
 #include "window_test_support.h"
 
 using tagsmith::MainWindow;
@@ -16,19 +13,17 @@ using tagsmith::testing::Control;
 
 namespace {
 
-// The rows of `image` that hold dark ink, as bands of consecutive rows.
-std::vector<std::pair<int, int>> InkBands(const QImage& image) {
-    std::vector<std::pair<int, int>> bands;
+// Counts the bands of consecutive rows of `image` that hold dark ink.
+int InkBands(const QImage& image) {
+    int bands = 0;
+    bool in_band = false;
     for (int y = 0; y < image.height(); ++y) {
         bool ink = false;
         for (int x = 0; x < image.width() && !ink; ++x) {
             ink = qGray(image.pixel(x, y)) < 160;
         }
-        if (ink && (bands.empty() || bands.back().second != y - 1)) {
-            bands.emplace_back(y, y);
-        } else if (ink) {
-            bands.back().second = y;
-        }
+        bands += ink && !in_band ? 1 : 0;
+        in_band = ink;
     }
     return bands;
 }
@@ -58,8 +53,8 @@ private slots:
                         QStringLiteral("ABCDEFGHIKLMNOP").repeated(12));
         const QImage image = status->grab().toImage();
         // Three lines of ink: the name goes on below, rather than off the right edge.
-        const auto bands = InkBands(image);
-        QVERIFY2(bands.size() >= 3, qPrintable(QString::number(bands.size())));
+        const int bands = InkBands(image);
+        QVERIFY2(bands >= 3, qPrintable(QString::number(bands)));
     }
 
 private:

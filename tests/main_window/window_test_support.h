@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QApplication>
-#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -49,14 +53,10 @@ public:
     std::optional<QByteArray> chosen;  // the file system's bytes
     QStringList calls;
     QWidget* chooser_owner = nullptr;
-    std::function<void()> while_choosing;
 
     std::optional<QByteArray> ChoosePage(QWidget* owner) override {
         calls << "choose";
         chooser_owner = owner;
-        if (while_choosing) {
-            while_choosing();
-        }
         return chosen;
     }
     // Paths as the file system's bytes, exactly as the window handed them over.
@@ -91,6 +91,20 @@ T* Control(QWidget* window, const char* name) {
     return window->findChild<T*>(QString::fromUtf8(name));
 }
 
+// Drops `data` where the user would: at the middle of the named control (or of the
+// window), through the window system's entry into the window, so that Qt picks the target.
+inline bool DropOnto(QWidget* window, const QString& control, QMimeData* data) {
+    QWidget* target = control.isEmpty() ? window : Control<>(window, control.toUtf8().constData());
+    const QPointF at = target == window ? QPointF(250, 120) : QPointF(target->geometry().center());
+    QWindow* handle = window->windowHandle();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &enter);
+    const bool accepted = enter.isAccepted();
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &drop);
+    return accepted;
+}
+
 // How a test closes a dialog: a click on one of its buttons or a key pressed in it.
 enum class Answer { Enter, Escape, ClickConfirm, ClickCancel };
 
@@ -103,7 +117,8 @@ struct SeenDialog {
 };
 
 // Answers the modal dialogs that open while it lives, one answer each, from inside the
-// dialog's own event loop; `while_showing` runs there first, before the answer.
+// dialog's own event loop; `while_showing` runs there first, before the answer. A dialog
+// that opens when no answer is left stays open, and the test fails.
 class DialogAnswerer : public QObject {
 public:
     explicit DialogAnswerer(std::vector<Answer> answers) : answers_(std::move(answers)) {
@@ -113,9 +128,6 @@ public:
 
     std::vector<SeenDialog> seen;
     std::function<void()> while_showing;
-
-    // Dialogs that opened although no answer was left for them stay open; the test fails.
-    bool Exhausted() const { return seen.size() >= answers_.size(); }
 
 private:
     void Poll() {

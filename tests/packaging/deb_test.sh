@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# deb-test.sh BUILD_DIR: builds the Debian package from the build with CPack into a
-# temporary folder, checks what it holds and what it depends on, and runs lintian on it:
-# no error; its warnings are printed.
+# deb-test.sh BUILD_DIR APP_ID ICON_SIZE...: builds the Debian package from the build with
+# CPack into a temporary folder, checks what it holds (the entry, metadata and icons named
+# by APP_ID, an icon of each size) and what it depends on, and runs lintian on it: no
+# error; its warnings are printed.
 set -euo pipefail
 build="$1"
+id="$2"
+icon_sizes=("${@:3}")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -14,14 +17,13 @@ cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
 package="$(ls "$work"/tagsmith_*.deb)"
 
 dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $NF }' | sort >"$work/files"
-id=example.tagsmith.Tagsmith
 expected=(
     ./usr/bin/tagsmith ./usr/bin/tagsmith-convert
     "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml"
     ./usr/share/man/man1/tagsmith.1.gz ./usr/share/man/man1/tagsmith-convert.1.gz
     ./usr/share/doc/tagsmith/copyright ./usr/share/doc/tagsmith/changelog.gz
 )
-for size in 16 22 24 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
