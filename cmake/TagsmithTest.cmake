@@ -27,7 +27,13 @@ function(tagsmith_add_test)
         if(properties)
             set(properties PROPERTIES ${properties})
         endif()
+        # A program built for another system lists its tests when ctest runs, through the
+        # emulator, which the build need not have.
+        set(discovery)
+        if(CMAKE_CROSSCOMPILING)
+            set(discovery DISCOVERY_MODE PRE_TEST)
+        endif()
         gtest_discover_tests(${target} TEST_PREFIX "${arg_NAME}." DISCOVERY_TIMEOUT 60
-                             ${properties})
+                             ${discovery} ${properties})
     endif()
 endfunction()

@@ -1,10 +1,7 @@
 #include "tagsmith/paths.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 namespace tagsmith {
 
@@ -18,11 +15,37 @@ char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Where a path may name its drive before its root: C:\ is the root, C: alone the drive's
+// current folder.
+constexpr bool kDriveLetters = kPathSeparator == '\\';
+
+std::size_t LastSeparator(std::string_view path) {
+    return path.find_last_of(kPathSeparators);
+}
+
+// "C:index.html" names a file in the drive's current folder.
+bool StartsWithDrive(std::string_view path) {
+    return kDriveLetters && path.size() >= 2 && path[1] == ':';
+}
+
+// Where the last component of `path` begins.
+std::size_t NameStart(std::string_view path) {
+    const auto separator = LastSeparator(path);
+    if (separator != std::string_view::npos) {
+        return separator + 1;
+    }
+    return StartsWithDrive(path) ? 2 : 0;
+}
+
+// Whether the separator at `at` is the root itself (/, \ or C:\), which the folder keeps.
+bool IsRoot(std::string_view path, std::size_t at) {
+    return at == 0 || (at == 2 && StartsWithDrive(path));
+}
+
 }  // namespace
 
 std::string ScriptPathFor(std::string_view page_path) {
-    const auto separator = page_path.rfind(kPathSeparator);
-    const std::size_t name_start = separator == std::string_view::npos ? 0 : separator + 1;
+    const std::size_t name_start = NameStart(page_path);
     // A name such as ".draft.html" keeps its leading dot: the cut looks past it.
     const auto dot = page_path.find('.', name_start + 1);
     const auto stem_length =
@@ -50,24 +73,15 @@ bool IsRecognisedType(std::string_view extension) {
 }
 
 std::string FolderOf(std::string_view path) {
-    const auto separator = path.rfind(kPathSeparator);
+    const auto separator = LastSeparator(path);
     if (separator == std::string_view::npos) {
-        return ".";
+        return StartsWithDrive(path) ? std::string(path.substr(0, 2)) : ".";
     }
-    return std::string(separator == 0 ? path.substr(0, 1) : path.substr(0, separator));
+    return std::string(path.substr(0, IsRoot(path, separator) ? separator + 1 : separator));
 }
 
 std::string NameOf(std::string_view path) {
-    const auto separator = path.rfind(kPathSeparator);
-    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
-}
-
-FileQuery QueryRegularFile(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        return S_ISREG(status.st_mode) ? FileQuery::Found : FileQuery::Missing;
-    }
-    return errno == ENOENT ? FileQuery::Missing : FileQuery::Unanswered;
+    return std::string(path.substr(NameStart(path)));
 }
 
 }  // namespace tagsmith

@@ -88,7 +88,7 @@ void ScriptFile::RemoveScratch() {
     }
 }
 
-WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page, bool background,
+WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page, bool background,
                               ExistingScript existing) {
     if (auto result = ResolveTarget(path, page, existing); !result.Ok()) {
         return result;
@@ -105,7 +105,7 @@ WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page, 
     return {};
 }
 
-WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat& page,
+WriteResult ScriptFile::ResolveTarget(const std::string& path, const FileIdentity& page,
                                       ExistingScript existing) {
     struct stat link {};
     target_ = path;
@@ -132,7 +132,7 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat
     if (existing == ExistingScript::MustNotExist) {
         return Failure(WriteError::ScriptAppeared, EEXIST);  // nobody was asked about it
     }
-    if (target_status_.st_dev == page.st_dev && target_status_.st_ino == page.st_ino) {
+    if (FileIdentity{target_status_.st_dev, target_status_.st_ino} == page) {
         return Failure(WriteError::ScriptIsPage, EEXIST);
     }
     // A rename would replace a script the user may not write: refuse it instead.

@@ -9,6 +9,7 @@
 #include "background_writer.h"
 #include "byte_sink.h"
 #include "existing_script.h"
+#include "file_identity.h"
 #include "scratch_name.h"
 #include "tagsmith/unique_fd.h"
 #include "tagsmith/write_result.h"
@@ -27,10 +28,10 @@ public:
     ScriptFile(const ScriptFile&) = delete;
     ScriptFile& operator=(const ScriptFile&) = delete;
 
-    // Prepares the new script for `path`; `page` is the status of the open page, which
+    // Prepares the new script for `path`; `page` is the identity of the open page, which
     // the script must never be. With `background`, blocks are written on a thread of
     // their own; otherwise each is written as it is handed over.
-    WriteResult Begin(const std::string& path, const struct stat& page, bool background,
+    WriteResult Begin(const std::string& path, const FileIdentity& page, bool background,
                       ExistingScript existing = ExistingScript::MayBeReplaced);
 
     // Writes or queues the filled block and lends the next; the first failure sticks
@@ -41,7 +42,7 @@ public:
     WriteResult Commit();
 
 private:
-    WriteResult ResolveTarget(const std::string& path, const struct stat& page,
+    WriteResult ResolveTarget(const std::string& path, const FileIdentity& page,
                               ExistingScript existing);
     WriteResult CreateTemporary();
     WriteResult CreateUnnamed(bool& unsupported);

@@ -76,12 +76,15 @@ TEST_F(ConverterTest, MissingPageIsReportedAndDisablesTheButtons) {
 }
 
 TEST_F(ConverterTest, ThingsThatAreNoRegularFileAreNotFound) {
+    std::filesystem::create_directory(folder / "dir.html");
+    std::vector<std::string> paths = {folder / "dir.html", std::string(""),
+                                      folder / "missing/index.html", page + "/inside.html"};
+#ifndef _WIN32
     const std::string fifo = folder / "pipe.html";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    std::filesystem::create_directory(folder / "dir.html");
-    for (const std::string& path :
-         {folder / "dir.html", fifo, std::string("/dev/zero"), std::string(""),
-          folder / "missing/index.html", page + "/inside.html"}) {
+    paths.insert(paths.end(), {fifo, std::string("/dev/zero")});
+#endif
+    for (const std::string& path : paths) {
         ui.path_text = path;
         EXPECT_EQ(converter.ConvertFile(), ConversionOutcome::NotFound) << path;
     }
@@ -104,10 +107,13 @@ TEST_F(ConverterTest, DeclinedQuestionKeepsTheExistingScript) {
     EXPECT_EQ(ReadFile(script), "old");
 }
 
+// Windows files have no mode bits: there the mode is not looked at.
 TEST_F(ConverterTest, ConfirmedQuestionReplacesTheScriptKeepingItsMode) {
     WriteFile(page, kPage);
     WriteFile(script, "old");
+#ifndef _WIN32
     ASSERT_EQ(::chmod(script.c_str(), 0751), 0);
+#endif
     ui.answers = {true};
     EXPECT_EQ(converter.RequestConversion(page), ConversionOutcome::Created);
     EXPECT_EQ(ui.events,
@@ -116,10 +122,13 @@ TEST_F(ConverterTest, ConfirmedQuestionReplacesTheScriptKeepingItsMode) {
                       "enable cmdViewHtml", "enable cmdGotoDir", "repaint", "blue Processing...",
                       "enable cmdViewPerl", "blue Created PERL File: " + script}));
     EXPECT_EQ(ReadFile(script), FormatScript(kPage));
+#ifndef _WIN32
     EXPECT_EQ(ModeOf(script), 0751u);
+#endif
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
 }
 
+#ifndef _WIN32
 TEST_F(ConverterTest, NewScriptGetsTheUsualModeLessTheUmask) {
     WriteFile(page, kPage);
     const mode_t old_mask = ::umask(027);
@@ -127,6 +136,7 @@ TEST_F(ConverterTest, NewScriptGetsTheUsualModeLessTheUmask) {
     ::umask(old_mask);
     EXPECT_EQ(ModeOf(script), 0640u);
 }
+#endif
 
 TEST_F(ConverterTest, UnrecognisedTypeIsAskedWithContinueCaption) {
     const std::string notes = folder / "notes.doc";
@@ -170,10 +180,15 @@ TEST_F(ConverterTest, PageAtTheScriptPathIsNeverWritten) {
     };
     const Case cases[] = {
         {"same_text/page.pl", nullptr},
+#ifndef _WIN32
         {"symlink", [](const std::string& p,
                        const std::string& s) { ASSERT_EQ(::symlink(p.c_str(), s.c_str()), 0); }},
-        {"hardlink", [](const std::string& p,
-                        const std::string& s) { ASSERT_EQ(::link(p.c_str(), s.c_str()), 0); }},
+#endif
+        {"hardlink",
+         [](const std::string& p, const std::string& s) {
+             std::filesystem::create_hard_link(std::filesystem::u8path(p),
+                                               std::filesystem::u8path(s));
+         }},
     };
     for (const auto& c : cases) {
         TempFolder here;
@@ -203,6 +218,8 @@ TEST_F(ConverterTest, PageAtTheScriptPathIsNeverWritten) {
     EXPECT_FALSE(ui.buttons[ViewButton::ViewPerl]);  // unchanged by a failed job
 }
 
+// Symbolic links are POSIX's; on Windows they need a privilege that users lack.
+#ifndef _WIN32
 TEST_F(ConverterTest, SymlinkedScriptReplacesItsTargetAndKeepsTheLink) {
     WriteFile(page, kPage);
     const std::string target = folder / "real.pl";
@@ -223,6 +240,7 @@ TEST_F(ConverterTest, ScriptThatCannotBeQueriedCountsAsExisting) {
     EXPECT_EQ(converter.RequestConversion(page), ConversionOutcome::WriteFailed);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
 }
+#endif
 
 TEST_F(ConverterTest, FolderAtTheScriptPathIsAFailureNotAQuestion) {
     WriteFile(page, kPage);

@@ -103,5 +103,59 @@ TEST(FolderOf, IsWhereTheNewScriptIsMadeAndSynced) {
     }
 }
 
+// Each system's own separators: Windows takes "\" and "/" alike (a page named with "/"
+// must get its hidden file in its own folder) and has a root per drive, C:\, beside the
+// drive's current folder, C:. Elsewhere "\" is a character of the name like any other.
+TEST(FolderOf, FollowsTheSystemsSeparatorsAndDriveRoots) {
+    struct Case {
+        const char* shape;
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+#ifdef _WIN32
+    const Case cases[] = {
+        {"backslashes", "C:\\site\\index.pl", "C:\\site", "index.pl"},
+        {"slashes", "sub/dir/page.pl", "sub/dir", "page.pl"},
+        {"mixed", "C:\\site/sub\\page.pl", "C:\\site/sub", "page.pl"},
+        {"drive_root/backslash", "C:\\index.pl", "C:\\", "index.pl"},
+        {"drive_root/slash", "C:/index.pl", "C:/", "index.pl"},
+        {"drive_current_folder", "C:index.pl", "C:", "index.pl"},
+        {"root_of_current_drive", "\\index.pl", "\\", "index.pl"},
+        {"unc", "\\\\server\\share\\index.pl", "\\\\server\\share", "index.pl"},
+    };
+#else
+    const Case cases[] = {
+        {"backslash_is_a_character", "site\\index.pl", ".", "site\\index.pl"},
+        {"colon_is_a_character", "C:index.pl", ".", "C:index.pl"},
+        {"slash_after_backslash", "a\\b/index.pl", "a\\b", "index.pl"},
+    };
+#endif
+    for (const auto& c : cases) {
+        EXPECT_EQ(FolderOf(c.path), c.folder) << c.shape;
+        EXPECT_EQ(NameOf(c.path), c.name) << c.shape;
+    }
+}
+
+TEST(ScriptPathFor, CutsTheNameThatTheSystemsSeparatorsEnd) {
+#ifdef _WIN32
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"C:\\site\\index.html", "C:\\site\\index.pl"},
+        {"C:\\web.site\\index.html", "C:\\web.site\\index.pl"},
+        {"sub/dir.x/page.en.html", "sub/dir.x/page.pl"},
+        {"C:\\site/.draft.html", "C:\\site/.draft.pl"},
+        {"C:index.html", "C:index.pl"},
+    };
+#else
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"web.site\\index.html", "web.pl"},
+        {"/site/a\\b.c\\index.html", "/site/a\\b.pl"},
+    };
+#endif
+    for (const auto& [page, script] : cases) {
+        EXPECT_EQ(ScriptPathFor(page), script) << page;
+    }
+}
+
 }  // namespace
 }  // namespace tagsmith

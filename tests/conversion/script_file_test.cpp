@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/resource.h>
-
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
+
 #include <filesystem>
 
 #include <memory>
@@ -15,7 +17,9 @@
 
 #include "engine_blocks.h"
 #include "files.h"
+#ifndef _WIN32
 #include "page_window.h"
+#endif
 #include "script_formatter.h"
 #include "tagsmith/unique_fd.h"
 #include "temp_folder.h"
@@ -29,6 +33,7 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
+#ifndef _WIN32
 // Runs WriteScript in a child whose files may not grow past `limit` bytes, so a write
 // comes back short and the next fails with EFBIG; the child reports through a pipe.
 WriteResult WriteScriptUnderSizeLimit(const std::string& page, const std::string& script,
@@ -56,6 +61,7 @@ WriteResult WriteScriptUnderSizeLimit(const std::string& page, const std::string
     EXPECT_EQ(got, static_cast<ssize_t>(sizeof result));
     return result;
 }
+#endif
 
 // Sizes on both sides of the last byte of a block, past which the page is mapped, and of
 // the threshold from which the script is written on a thread of its own.
@@ -104,6 +110,8 @@ TEST(WriteScript, EveryPageSizeAroundBlockAndThreadEdgesGivesItsWholeScript) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
 }
 
+// Mappings, file size limits and symbolic links: these are POSIX's.
+#ifndef _WIN32
 // Where a page cannot be mapped (a file system without mappings, or every window in use),
 // it is read instead, from wherever mapping stopped.
 TEST(WriteScript, PageThatCannotBeMappedIsReadInstead) {
@@ -163,6 +171,7 @@ TEST(WriteScript, DanglingSymlinkAtTheScriptPathIsRefused) {
     EXPECT_EQ(WriteScript(page, folder / "index.pl").error, WriteError::ScriptUnresolved);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
 }
+#endif
 
 TEST(WriteScript, ScriptInAMissingFolderIsRefused) {
     TempFolder folder;
@@ -174,7 +183,7 @@ TEST(WriteScript, ScriptInAMissingFolderIsRefused) {
 TEST(WriteScript, ScriptWithoutAFolderLandsInTheCurrentFolder) {
     TempFolder folder;
     WriteFile(folder / "index.html", "x");
-    const std::string previous = std::filesystem::current_path();
+    const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
     const WriteResult result = WriteScript("index.html", "index.pl");
     std::filesystem::current_path(previous);

@@ -24,8 +24,10 @@ public:
     // The names in the folder, sorted.
     std::vector<std::string> Names() const;
 
+#ifndef _WIN32
     // Gives the folder and everything in it to the user, modes kept.
     void HandTo(uid_t uid, gid_t gid) const;
+#endif
 
 private:
     std::string path_;

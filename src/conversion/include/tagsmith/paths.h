@@ -10,8 +10,15 @@ namespace tagsmith {
 // The rules by which the engine reads a path: where the script of a page goes, what
 // type a page is, what stands at a path, and the folder and name parts of a path.
 
-// Separator of folders in a path on this platform.
+// Separator of folders in the paths this platform makes, and every character it takes as
+// one: Windows itself reads / as it reads \.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+inline constexpr std::string_view kPathSeparators = "\\/";
+#else
 inline constexpr char kPathSeparator = '/';
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
 
 // The script beside the page: its file name cut at its first "." (a leading "." of a
 // name does not count), followed by ".pl".
@@ -27,7 +34,8 @@ std::string FileExtension(std::string_view path);
 bool IsRecognisedType(std::string_view extension);
 
 // The folder that holds the file at `path`, without a closing separator: "." for a
-// bare name, the root for a file in the root. Files are made there and it is synced.
+// bare name, the root for a file in the root (C:\ on Windows, while C: alone is the
+// drive's current folder). Files are made there and it is synced.
 std::string FolderOf(std::string_view path);
 
 // The last component of `path`.

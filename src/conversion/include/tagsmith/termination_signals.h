@@ -1,11 +1,15 @@
 #pragma once
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 namespace tagsmith {
 
+#ifndef _WIN32
 // The catchable signals whose default action ends the process.
 sigset_t TerminationSignals();
+#endif
 
 // Gives each of those signals that is not ignored a handler that removes every hidden
 // file a conversion has left in a folder (see ScratchName), then ends the process by
@@ -28,7 +32,9 @@ public:
     TerminationSignalsBlocked& operator=(const TerminationSignalsBlocked&) = delete;
 
 private:
+#ifndef _WIN32
     sigset_t previous_;
+#endif
 };
 
 // A step that must finish or not begin, such as linking a file under a hidden name and

@@ -1,0 +1,9 @@
+#include "scratch_name.h"
+
+namespace tagsmith {
+
+// Windows removes an unfinished hidden file itself, since it is made marked for deletion:
+// none is ever recorded.
+void ScratchName::Forget() {}
+
+}  // namespace tagsmith

@@ -1,0 +1,151 @@
+// The script's replacement as Windows does it: a hidden file marked for deletion, renamed
+// over the script by its handle.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "script_file.h"
+#include "script_formatter.h"
+#include "temp_folder.h"
+#include "windows/wide_text.h"
+#include "write_script.h"
+
+namespace tagsmith {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+const std::string kPage = "<p class=\"x\">Hi</p>\r\n";
+const std::string kOld = "old script";
+
+DWORD AttributesOf(const std::string& path) {
+    return ::GetFileAttributesW(Widen(path).c_str());
+}
+
+void Fill(ScriptFile& file, const std::string& bytes) {
+    const std::span<char> block = file.Exchange({}, 0);
+    std::copy(bytes.begin(), bytes.end(), block.begin());
+    file.Exchange(block, bytes.size());
+}
+
+// The process ends while the new script is written: on the calling thread or on one of
+// its own, with an old script or none. Only what was there before is left.
+TEST(ScriptFileOnWindows, ProcessThatEndsMidWriteLeavesOnlyWhatWasThere) {
+    struct Case {
+        const char* shape;
+        bool background;
+        bool old_script;
+    };
+    const Case cases[] = {
+        {"calling_thread/old_script", false, true},
+        {"calling_thread/no_script", false, false},
+        {"own_thread/old_script", true, true},
+        {"own_thread/no_script", true, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string script = folder / "index.pl";
+        if (c.old_script) {
+            WriteFile(script, kOld);
+        }
+        const ExistingScript existing =
+            c.old_script ? ExistingScript::MayBeReplaced : ExistingScript::MustNotExist;
+        EXPECT_EXIT(
+            {
+                ScriptFile file;
+                if (file.Begin(script, {}, c.background, existing).Ok()) {
+                    Fill(file, std::string(100000, 'x'));
+                    ::TerminateProcess(::GetCurrentProcess(), 3);
+                }
+                ::ExitProcess(1);
+            },
+            ::testing::ExitedWithCode(3), "")
+            << c.shape;
+        EXPECT_EQ(folder.Names(), c.old_script ? std::vector<std::string>{"index.pl"}
+                                               : std::vector<std::string>{})
+            << c.shape;
+        if (c.old_script) {
+            EXPECT_EQ(ReadFile(script), kOld) << c.shape;
+        }
+    }
+}
+
+// No script was there when the user would have been asked; one that appears meanwhile
+// is no one's to replace.
+TEST(ScriptFileOnWindows, ScriptThatAppearsWhileWritingIsLeftAsItIs) {
+    TempFolder folder;
+    const std::string script = folder / "index.pl";
+    {
+        ScriptFile file;
+        ASSERT_TRUE(file.Begin(script, {}, false, ExistingScript::MustNotExist).Ok());
+        Fill(file, "print \"new\";\r\n");
+        WriteFile(script, "theirs");
+        EXPECT_EQ(file.Commit().error, WriteError::ScriptAppeared);
+    }
+    EXPECT_EQ(ReadFile(script), "theirs");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"index.pl"});
+}
+
+// The new script shows, although it was written hidden, and keeps what the old one was
+// marked with; a read-only script is refused and left as it was.
+TEST(ScriptFileOnWindows, NewScriptKeepsTheOldOnesAttributes) {
+    struct Case {
+        const char* shape;
+        bool old_script;
+        DWORD old_attributes;
+        WriteError error;
+        DWORD kept;  // of the attributes below, those the script has afterwards
+    };
+    constexpr DWORD kLooked =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+    const Case cases[] = {
+        {"no_script", false, 0, WriteError::None, 0},
+        {"plain", true, FILE_ATTRIBUTE_NORMAL, WriteError::None, 0},
+        {"hidden", true, FILE_ATTRIBUTE_HIDDEN, WriteError::None, FILE_ATTRIBUTE_HIDDEN},
+        {"system", true, FILE_ATTRIBUTE_SYSTEM, WriteError::None, FILE_ATTRIBUTE_SYSTEM},
+        {"read_only", true, FILE_ATTRIBUTE_READONLY, WriteError::ScriptNotWritable,
+         FILE_ATTRIBUTE_READONLY},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string page = folder / "index.html";
+        const std::string script = folder / "index.pl";
+        WriteFile(page, kPage);
+        if (c.old_script) {
+            WriteFile(script, kOld);
+            ASSERT_NE(::SetFileAttributesW(Widen(script).c_str(), c.old_attributes), 0);
+        }
+        EXPECT_EQ(WriteScript(page, script).error, c.error) << c.shape;
+        EXPECT_EQ(AttributesOf(script) & kLooked, c.kept) << c.shape;
+        EXPECT_EQ(ReadFile(script), c.error == WriteError::None ? FormatScript(kPage) : kOld)
+            << c.shape;
+        ::SetFileAttributesW(Widen(script).c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}))
+            << c.shape;
+    }
+}
+
+// Names outside every ANSI code page reach the system whole.
+TEST(ScriptFileOnWindows, PagesNamedInAnyScriptAreConverted) {
+    const std::string names[] = {"\xd1\x81\xd1\x82\xd1\x80\xd0\xb0\xd0\xbd\xd0\xb8\xd1\x86\xd0\xb0",
+                                 "\xe6\x97\xa5\xe6\x9c\xac", "caf\xc3\xa9"};
+    for (const std::string& name : names) {
+        TempFolder folder;
+        const std::string page = folder / (name + ".html");
+        const std::string script = folder / (name + ".pl");
+        WriteFile(page, kPage);
+        EXPECT_TRUE(WriteScript(page, script).Ok()) << name;
+        EXPECT_EQ(ReadFile(script), FormatScript(kPage)) << name;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{name + ".html", name + ".pl"}))
+            << name;
+    }
+}
+
+}  // namespace
+}  // namespace tagsmith
