@@ -186,8 +186,7 @@ TEST_F(ConverterTest, PageAtTheScriptPathIsNeverWritten) {
 #endif
         {"hardlink",
          [](const std::string& p, const std::string& s) {
-             std::filesystem::create_hard_link(std::filesystem::u8path(p),
-                                               std::filesystem::u8path(s));
+             std::filesystem::create_hard_link(p, s);
          }},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,9 @@
 #include "convert_command.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -162,18 +164,25 @@ TEST(ConvertCommand, FailureReportEndsWithTheReasonAndItsFile) {
     TempFolder folder;
     WriteFile(folder / "site.html", "S");
     std::filesystem::create_directory(folder / "site.pl");
+    std::vector<std::string> arguments = {"--yes", folder / "site.html"};
+#ifndef _WIN32
     ASSERT_EQ(::symlink("/proc/self/mem", (folder / "mem.html").c_str()), 0);
-    const CommandRun run = RunCommand({"--yes", folder / "site.html", folder / "mem.html"});
+    arguments.push_back(folder / "mem.html");
+#endif
+    const CommandRun run = RunCommand(arguments);
     EXPECT_EQ(run.status, kExitSomeFailed);
     const std::string me = "tagsmith-convert: ";
     EXPECT_NE(run.err.find(me + "Unable to Open File: " + (folder / "site.html") + "\n" + me +
                            (folder / "site.pl") + ": Is a directory\n"),
               std::string::npos)
         << run.err;
+#ifndef _WIN32
+    // A page that fails while it is read: /proc is Linux's.
     EXPECT_NE(run.err.find(me + "Unable to Open File: " + (folder / "mem.html") + "\n" + me +
                            (folder / "mem.html") + ": Input/output error\n"),
               std::string::npos)
         << run.err;
+#endif
 }
 
 TEST(ConvertCommand, OtherTypesAreConvertedOnlyWhenConfirmed) {
@@ -200,7 +209,7 @@ TEST(ConvertCommand, UsageHelpAndVersion) {
 
 TEST(ConvertCommand, ArgumentsAfterDoubleDashAreFiles) {
     TempFolder folder;
-    const std::string previous = std::filesystem::current_path();
+    const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
     WriteFile("--yes.html", "D");
     const CommandRun run = RunCommand({"--", "--yes.html"});
@@ -209,7 +218,10 @@ TEST(ConvertCommand, ArgumentsAfterDoubleDashAreFiles) {
     EXPECT_EQ(ReadFile(folder / "--yes.pl"), FormatScript("D"));
 }
 
-// The program itself: its arguments reach the command and its status is the exit code.
+// The program itself, started as a shell starts it. On Windows the program has tests of
+// its own (windows/convert_program_test.cpp).
+#ifndef _WIN32
+// Its arguments reach the command and its status is the exit code.
 TEST(ConvertProgram, ExitStatusTellsWhetherEveryFileGotItsScript) {
     TempFolder folder;
     WriteFile(folder / "index.html", "<p>\r\n");
@@ -327,6 +339,7 @@ TEST(ConvertProgram, RunsSharingOneLogWriteWholeLines) {
     EXPECT_EQ(count, kRuns * kPagesEach * 3);
     EXPECT_TRUE(broken.empty()) << broken.size() << " mixed lines, first: " << broken.front();
 }
+#endif
 
 }  // namespace
 }  // namespace tagsmith

@@ -1,0 +1,194 @@
+// tagsmith-convert.exe started as a Windows console starts it: the command line in UTF-16,
+// standard input from NUL, standard error into a file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "script_formatter.h"
+#include "temp_folder.h"
+#include "windows/wide_text.h"
+
+namespace tagsmith {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+const std::string kPage = "<p class=\"x\">Hi</p>\r\n";
+
+std::filesystem::path PathOf(const std::string& utf8) {
+    return {std::u8string(utf8.begin(), utf8.end())};
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return {utf8.begin(), utf8.end()};
+}
+
+struct ProgramRun {
+    DWORD status = 0;
+    std::string errors;
+};
+
+// Quotes an argument the way the C runtime reads it back.
+std::wstring Quoted(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+// Runs the program in `folder` with `arguments`; standard input is NUL, so every question
+// is declined.
+ProgramRun RunProgram(const std::string& folder, const std::vector<std::string>& arguments) {
+    const std::wstring program = Widen(TAGSMITH_CONVERT_PROGRAM);
+    std::wstring command_line = Quoted(program);
+    for (const std::string& argument : arguments) {
+        command_line += L" " + Quoted(Widen(argument));
+    }
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const std::string log = folder + ".log";
+    const HANDLE errors =
+        ::CreateFileW(Widen(log).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                      CREATE_ALWAYS, 0, nullptr);
+    const HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       &inherited, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = errors;
+    startup.hStdError = errors;
+    PROCESS_INFORMATION process{};
+    ProgramRun run{9999, {}};
+    if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                         nullptr, Widen(folder).c_str(), &startup, &process) != 0) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::GetExitCodeProcess(process.hProcess, &run.status);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    ::CloseHandle(errors);
+    ::CloseHandle(input);
+    run.errors = ReadFile(log);
+    ::DeleteFileW(Widen(log).c_str());
+    return run;
+}
+
+// Pages named as users name them: with either separator, relative or whole, in any
+// script. Each script lands beside its page, and no hidden file is left.
+TEST(ConvertProgramOnWindows, ConvertsPagesBesideThemselvesHoweverTheyAreNamed) {
+    struct Case {
+        const char* shape;
+        std::string folder;  // under the temporary folder
+        std::string name;    // the page's name in it, without ".html"
+        bool whole_path;     // named by its whole path, else relative to the current folder
+        char separator;
+    };
+    const std::string cyrillic = "\xd1\x81\xd1\x82\xd1\x80\xd0\xb0\xd0\xbd\xd0\xb8\xd1\x86\xd0\xb0";
+    const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac";
+    const Case cases[] = {
+        {"relative/slashes", "sub/dir", "page", false, '/'},
+        {"relative/backslashes", "sub\\dir", "page", false, '\\'},
+        {"whole/slashes", "site", "index", true, '/'},
+        {"whole/backslashes", "site", "index", true, '\\'},
+        {"cyrillic/relative", cyrillic, cyrillic, false, '/'},
+        {"japanese/whole", japanese, japanese, true, '\\'},
+        {"bare_name", "", "index", false, '/'},
+    };
+    for (const Case& c : cases) {
+        TempFolder root;
+        const std::filesystem::path folder =
+            PathOf(root.Path()) / PathOf(c.folder);
+        std::filesystem::create_directories(folder);
+        const std::string page_in_folder = Utf8Of(folder / PathOf(c.name + ".html"));
+        WriteFile(page_in_folder, kPage);
+        std::string named = c.folder.empty() ? c.name + ".html"
+                                             : c.folder + c.separator + c.name + ".html";
+        if (c.whole_path) {
+            named = root.Path() + c.separator + named;
+        }
+        const ProgramRun run = RunProgram(root.Path(), {named});
+        EXPECT_EQ(run.status, 0U) << c.shape << "\n" << run.errors;
+        const std::string script = Utf8Of(folder / PathOf(c.name + ".pl"));
+        EXPECT_EQ(ReadFile(script), FormatScript(kPage)) << c.shape;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            left.push_back(Utf8Of(entry.path().filename()));
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{c.name + ".html", c.name + ".pl"})) << c.shape;
+        EXPECT_NE(run.errors.find("tagsmith-convert: Created PERL File: "), std::string::npos)
+            << c.shape << "\n" << run.errors;
+    }
+}
+
+// Without --yes and with nobody to ask, an existing script is kept and the status says so;
+// --yes replaces it; a page that is missing or a usage error tell by their status too.
+TEST(ConvertProgramOnWindows, ExitStatusAndReportTellTheOutcome) {
+    struct Case {
+        const char* shape;
+        std::vector<std::string> arguments;
+        bool page_exists;
+        DWORD status;
+        std::string script;  // afterwards
+        std::string line;    // a line the report holds
+    };
+    const std::string created = FormatScript(kPage);
+    const Case cases[] = {
+        {"existing/declined", {"index.html"}, true, 1, "old", "File already exists! index.pl"},
+        {"existing/yes", {"--yes", "index.html"}, true, 0, created, "replacing index.pl"},
+        {"missing_page", {"gone.html"}, false, 1, "old", "File Not Found: gone.html"},
+        {"no_file", {}, true, 2, "old", "Usage: tagsmith-convert"},
+        {"unknown_option", {"--frobnicate", "index.html"}, true, 2, "old",
+         "unknown option '--frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        WriteFile(folder / "index.html", kPage);
+        WriteFile(folder / "index.pl", "old");
+        const ProgramRun run = RunProgram(folder.Path(), c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.shape << "\n" << run.errors;
+        EXPECT_EQ(ReadFile(folder / "index.pl"), c.script) << c.shape;
+        EXPECT_NE(run.errors.find(c.line), std::string::npos) << c.shape << "\n" << run.errors;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}))
+            << c.shape;
+    }
+}
+
+// A failure is followed by the system's reason and the file it concerns.
+TEST(ConvertProgramOnWindows, FailureReportEndsWithTheReasonAndItsFile) {
+    TempFolder folder;
+    WriteFile(folder / "index.html", kPage);
+    WriteFile(folder / "index.pl", "old");
+    ASSERT_NE(::SetFileAttributesW(Widen(folder / "index.pl").c_str(), FILE_ATTRIBUTE_READONLY),
+              0);
+    const ProgramRun run = RunProgram(folder.Path(), {"--yes", "index.html"});
+    ::SetFileAttributesW(Widen(folder / "index.pl").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(run.status, 1U);
+    EXPECT_NE(run.errors.find("tagsmith-convert: ERROR: Unable to Open File: index.html\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("tagsmith-convert: index.pl: Permission denied\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(ReadFile(folder / "index.pl"), "old");
+}
+
+}  // namespace
+}  // namespace tagsmith
