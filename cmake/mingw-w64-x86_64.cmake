@@ -15,3 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 find_program(TAGSMITH_WINE NAMES wine wine64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TAGSMITH_WINE})
+# One wine server kept for a whole test run: each program spares its start, and programs
+# started at once do not race a server that is just ending.
+find_program(TAGSMITH_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(TAGSMITH_WINESERVER NAMES wineserver REQUIRED)

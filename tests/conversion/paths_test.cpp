@@ -38,7 +38,8 @@ TEST(FileExtension, IsTheTextAfterTheLastDot) {
 // The type is compared by bytes: in a Turkish locale, "i" upper-cases to a letter
 // outside ASCII, and "\xfd" (dotless i) to "I"; neither may change the answer.
 TEST(FileExtension, TypesAreRecognisedByAsciiLettersWhateverTheLocale) {
-    const char* const locales[] = {"tr_TR.ISO-8859-9", "tr_TR.iso88599"};
+    // Windows names its Turkish code page 1254, which has both letters where ISO-8859-9 has.
+    const char* const locales[] = {"tr_TR.ISO-8859-9", "tr_TR.iso88599", "Turkish_Turkey.1254"};
     const char* chosen = nullptr;
     for (const char* name : locales) {
         if (std::setlocale(LC_ALL, name) != nullptr) {

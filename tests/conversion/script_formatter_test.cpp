@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,25 @@ TEST(ScriptFormatter, EveryPageGivesItsScriptInEveryBlockSize) {
                     << c.name << " block " << block << " out " << out;
             }
         }
+    }
+}
+
+// The table's pages and their scripts as files in the folder that
+// TAGSMITH_FORMATTER_TABLE_OUT names, so that the builds for two systems can be compared
+// byte for byte (tests/windows/same_scripts_as_linux.sh).
+TEST(ScriptFormatter, TableIsWrittenOutForComparison) {
+    const char* folder = std::getenv("TAGSMITH_FORMATTER_TABLE_OUT");
+    if (folder == nullptr) {
+        GTEST_SKIP() << "TAGSMITH_FORMATTER_TABLE_OUT names no folder to write the table to";
+    }
+    for (const auto& c : kPages) {
+        std::string name = c.name;
+        std::replace(name.begin(), name.end(), '/', '-');
+        std::ofstream page(std::string(folder) + "/" + name + ".html", std::ios::binary);
+        page << c.page;
+        std::ofstream script(std::string(folder) + "/" + name + ".pl", std::ios::binary);
+        script << FormatScript(c.page);
+        ASSERT_TRUE(page.flush() && script.flush()) << c.name;
     }
 }
 
