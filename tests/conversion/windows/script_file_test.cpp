@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "files.h"
 #include "script_file.h"
 #include "script_formatter.h"
+#include "started_program.h"
 #include "temp_folder.h"
 #include "windows/wide_text.h"
 #include "write_script.h"
@@ -34,6 +36,28 @@ void Fill(ScriptFile& file, const std::string& bytes) {
     file.Exchange(block, bytes.size());
 }
 
+// Run only as the child of the test below, which names the script and whether it is
+// written on a thread of its own: the process ends half-way through writing it.
+TEST(ScriptFileOnWindows, DISABLED_ProcessEndsWhileWriting) {
+    const char* script = std::getenv("TAGSMITH_HALF_WRITTEN_SCRIPT");
+    const char* background = std::getenv("TAGSMITH_HALF_WRITTEN_IN_BACKGROUND");
+    ASSERT_TRUE(script != nullptr && background != nullptr);
+    ScriptFile file;
+    const std::string path = script;
+    const ExistingScript existing = testing::ReadFile(path).empty()
+                                        ? ExistingScript::MustNotExist
+                                        : ExistingScript::MayBeReplaced;
+    ASSERT_TRUE(file.Begin(path, {}, std::string(background) == "1", existing).Ok());
+    Fill(file, std::string(100000, 'x'));
+    ::TerminateProcess(::GetCurrentProcess(), 3);
+}
+
+std::string ThisProgram() {
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(::GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
+    return Narrow(path);
+}
+
 // The process ends while the new script is written: on the calling thread or on one of
 // its own, with an old script or none. Only what was there before is left.
 TEST(ScriptFileOnWindows, ProcessThatEndsMidWriteLeavesOnlyWhatWasThere) {
@@ -54,19 +78,14 @@ TEST(ScriptFileOnWindows, ProcessThatEndsMidWriteLeavesOnlyWhatWasThere) {
         if (c.old_script) {
             WriteFile(script, kOld);
         }
-        const ExistingScript existing =
-            c.old_script ? ExistingScript::MayBeReplaced : ExistingScript::MustNotExist;
-        EXPECT_EXIT(
-            {
-                ScriptFile file;
-                if (file.Begin(script, {}, c.background, existing).Ok()) {
-                    Fill(file, std::string(100000, 'x'));
-                    ::TerminateProcess(::GetCurrentProcess(), 3);
-                }
-                ::ExitProcess(1);
-            },
-            ::testing::ExitedWithCode(3), "")
-            << c.shape;
+        ::SetEnvironmentVariableW(L"TAGSMITH_HALF_WRITTEN_SCRIPT", Widen(script).c_str());
+        ::SetEnvironmentVariableW(L"TAGSMITH_HALF_WRITTEN_IN_BACKGROUND",
+                                  c.background ? L"1" : L"0");
+        const testing::StartedProgram child(
+            ThisProgram(), folder.Path(),
+            {"--gtest_also_run_disabled_tests",
+             "--gtest_filter=ScriptFileOnWindows.DISABLED_ProcessEndsWhileWriting"});
+        EXPECT_EQ(child.Wait(), 3U) << c.shape << "\n" << child.Log();
         EXPECT_EQ(folder.Names(), c.old_script ? std::vector<std::string>{"index.pl"}
                                                : std::vector<std::string>{})
             << c.shape;

@@ -1,5 +1,4 @@
-// tagsmith-convert.exe started as a Windows console starts it: the command line in UTF-16,
-// standard input from NUL, standard error into a file.
+// tagsmith-convert.exe started as a Windows console starts it (see started_program.h).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +9,7 @@
 
 #include "files.h"
 #include "script_formatter.h"
+#include "started_program.h"
 #include "temp_folder.h"
 #include "windows/wide_text.h"
 
@@ -36,58 +36,12 @@ struct ProgramRun {
     std::string errors;
 };
 
-// Quotes an argument the way the C runtime reads it back.
-std::wstring Quoted(const std::wstring& argument) {
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
-}
-
 // Runs the program in `folder` with `arguments`; standard input is NUL, so every question
 // is declined.
 ProgramRun RunProgram(const std::string& folder, const std::vector<std::string>& arguments) {
-    const std::wstring program = Widen(TAGSMITH_CONVERT_PROGRAM);
-    std::wstring command_line = Quoted(program);
-    for (const std::string& argument : arguments) {
-        command_line += L" " + Quoted(Widen(argument));
-    }
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const std::string log = folder + ".log";
-    const HANDLE errors =
-        ::CreateFileW(Widen(log).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                      CREATE_ALWAYS, 0, nullptr);
-    const HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       &inherited, OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = errors;
-    startup.hStdError = errors;
-    PROCESS_INFORMATION process{};
-    ProgramRun run{9999, {}};
-    if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                         nullptr, Widen(folder).c_str(), &startup, &process) != 0) {
-        ::WaitForSingleObject(process.hProcess, INFINITE);
-        ::GetExitCodeProcess(process.hProcess, &run.status);
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-    }
-    ::CloseHandle(errors);
-    ::CloseHandle(input);
-    run.errors = ReadFile(log);
-    ::DeleteFileW(Widen(log).c_str());
-    return run;
+    const testing::StartedProgram program(TAGSMITH_CONVERT_PROGRAM, folder, arguments);
+    const DWORD status = program.Wait();
+    return {status, program.Log()};
 }
 
 // Pages named as users name them: with either separator, relative or whole, in any
@@ -188,6 +142,32 @@ TEST(ConvertProgramOnWindows, FailureReportEndsWithTheReasonAndItsFile) {
               std::string::npos)
         << run.errors;
     EXPECT_EQ(ReadFile(folder / "index.pl"), "old");
+}
+
+// Ctrl-C while a large page is converted ends the program, never in the middle of putting
+// the script in place: the old script or the whole new one, and no hidden file.
+TEST(ConvertProgramOnWindows, InterruptLeavesAWholeScriptAndNoHiddenFile) {
+    TempFolder folder;
+    std::string page;
+    while (page.size() < 64 * 1024 * 1024) {
+        page += "<p class=\"row\">" + std::to_string(page.size()) + "</p>\r\n";
+    }
+    WriteFile(folder / "index.html", page);
+    WriteFile(folder / "index.pl", "old");
+    const testing::StartedProgram program(TAGSMITH_CONVERT_PROGRAM, folder.Path(),
+                                          {"--yes", "index.html"});
+    while (program.Log().find("Processing...") == std::string::npos &&
+           program.Wait(10) == STILL_ACTIVE) {
+    }
+    if (!program.Interrupt()) {
+        GTEST_SKIP() << "the program has no console to send Ctrl-C through";
+    }
+    const DWORD status = program.Wait();
+    EXPECT_TRUE(status == 0 || status == STATUS_CONTROL_C_EXIT) << status;
+    const std::string script = ReadFile(folder / "index.pl");
+    EXPECT_TRUE(script == "old" || script == FormatScript(page))
+        << "status " << status << ", a script of " << script.size() << " bytes";
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// tagsmith-convert.exe --watch as a real process on a real folder: saves in place and by a
+// new file renamed over the page, a page that goes and comes back, and Ctrl-C.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "files.h"
+#include "script_formatter.h"
+#include "started_program.h"
+#include "temp_folder.h"
+#include "watch_command.h"
+#include "windows/wide_text.h"
+
+namespace tagsmith {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ReadFile;
+using testing::StartedProgram;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// Long enough for a loaded machine; the watch itself answers within kQuietTime.
+constexpr auto kPatience = 10s;
+// How long a save is given to make a second, unwanted line.
+constexpr auto kSilence = 4 * kQuietTime;
+
+const std::string kWatching = "tagsmith-convert: watching 1 page; Ctrl-C ends\n";
+const std::string kRegenerated = "tagsmith-convert: regenerated index.pl\n";
+
+std::size_t Count(const std::string& text, const std::string& line) {
+    std::size_t count = 0;
+    for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Waits until the program's report holds `line` `count` times.
+bool ShowsWithin(const StartedProgram& program, const std::string& line, std::size_t count) {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (Count(program.Log(), line) < count) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+class WatchTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string page = folder / "index.html";
+    std::string script = folder / "index.pl";
+};
+
+TEST_F(WatchTest, EachWayOfSavingGivesOneRegeneration) {
+    struct Save {
+        const char* shape;
+        void (*save)(const std::string& page, const std::string& bytes);
+    };
+    const Save saves[] = {
+        {"in_place", [](const std::string& path, const std::string& bytes) {
+             WriteFile(path, bytes);
+         }},
+        {"renamed_over", [](const std::string& path, const std::string& bytes) {
+             WriteFile(path + ".new", bytes);
+             ::MoveFileExW(Widen(path + ".new").c_str(), Widen(path).c_str(),
+                           MOVEFILE_REPLACE_EXISTING);
+         }},
+    };
+    WriteFile(page, "first");
+    const StartedProgram watch(TAGSMITH_CONVERT_PROGRAM, folder.Path(), {"--watch", "index.html"});
+    ASSERT_TRUE(ShowsWithin(watch, kWatching, 1)) << watch.Log();
+    EXPECT_EQ(ReadFile(script), FormatScript("first"));
+    std::size_t regenerations = 0;
+    for (const Save& s : saves) {
+        const std::string bytes = std::string("<p>") + s.shape + "</p>\r\n";
+        s.save(page, bytes);
+        ASSERT_TRUE(ShowsWithin(watch, kRegenerated, ++regenerations)) << s.shape << watch.Log();
+        EXPECT_EQ(ReadFile(script), FormatScript(bytes)) << s.shape;
+        std::this_thread::sleep_for(kSilence);
+        EXPECT_EQ(Count(watch.Log(), kRegenerated), regenerations) << s.shape << watch.Log();
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
+}
+
+TEST_F(WatchTest, PageThatGoesIsReportedOnceAndConvertedWhenItComesBack) {
+    WriteFile(page, "first");
+    const StartedProgram watch(TAGSMITH_CONVERT_PROGRAM, folder.Path(), {"--watch", "index.html"});
+    ASSERT_TRUE(ShowsWithin(watch, kWatching, 1)) << watch.Log();
+    ::DeleteFileW(Widen(page).c_str());
+    const std::string gone =
+        "tagsmith-convert: index.html is gone; it is converted again when it comes back\n";
+    ASSERT_TRUE(ShowsWithin(watch, gone, 1)) << watch.Log();
+    WriteFile(page, "back");
+    ASSERT_TRUE(ShowsWithin(watch, kRegenerated, 1)) << watch.Log();
+    EXPECT_EQ(ReadFile(script), FormatScript("back"));
+    EXPECT_EQ(Count(watch.Log(), gone), 1U);
+}
+
+TEST_F(WatchTest, InterruptEndsWithStatusZeroAndLeavesOneWholeScript) {
+    WriteFile(page, "first");
+    const StartedProgram watch(TAGSMITH_CONVERT_PROGRAM, folder.Path(), {"--watch", "index.html"});
+    ASSERT_TRUE(ShowsWithin(watch, kWatching, 1)) << watch.Log();
+    if (!watch.Interrupt()) {
+        GTEST_SKIP() << "the program has no console to send Ctrl-C through (error "
+                     << ::GetLastError() << ")";
+    }
+    EXPECT_EQ(watch.Wait(static_cast<DWORD>(kPatience / 1ms)), 0U) << watch.Log();
+    EXPECT_EQ(ReadFile(script), FormatScript("first"));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
+}
+
+}  // namespace
+}  // namespace tagsmith

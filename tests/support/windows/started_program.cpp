@@ -1,0 +1,91 @@
+#include "started_program.h"
+
+#include "files.h"
+#include "windows/wide_text.h"
+
+namespace tagsmith::testing {
+
+std::wstring QuotedArgument(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+StartedProgram::StartedProgram(const std::string& program, const std::string& folder,
+                               const std::vector<std::string>& arguments)
+    : log_(folder + ".log") {
+    const std::wstring wide_program = Widen(program);
+    std::wstring command_line = QuotedArgument(wide_program);
+    for (const std::string& argument : arguments) {
+        command_line += L" " + QuotedArgument(Widen(argument));
+    }
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE output =
+        ::CreateFileW(Widen(log_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      &inherited, CREATE_ALWAYS, 0, nullptr);
+    const HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       &inherited, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    if (::CreateProcessW(wide_program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                         CREATE_NEW_CONSOLE, nullptr, Widen(folder).c_str(), &startup,
+                         &process_) == 0) {
+        process_ = {};
+    }
+    ::CloseHandle(output);
+    ::CloseHandle(input);
+}
+
+StartedProgram::~StartedProgram() {
+    if (Started()) {
+        if (Wait(0) == STILL_ACTIVE) {
+            ::TerminateProcess(process_.hProcess, 1);
+            Wait();
+        }
+        ::CloseHandle(process_.hThread);
+        ::CloseHandle(process_.hProcess);
+    }
+    ::DeleteFileW(Widen(log_).c_str());
+}
+
+std::string StartedProgram::Log() const {
+    return ReadFile(log_);
+}
+
+DWORD StartedProgram::Wait(DWORD milliseconds) const {
+    if (!Started() || ::WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) {
+        return STILL_ACTIVE;
+    }
+    DWORD status = STILL_ACTIVE;
+    ::GetExitCodeProcess(process_.hProcess, &status);
+    return status;
+}
+
+// Ctrl-C reaches every process of a console: this one joins the program's console for the
+// moment it sends it, and ignores it meanwhile.
+bool StartedProgram::Interrupt() const {
+    ::FreeConsole();
+    if (::AttachConsole(process_.dwProcessId) == 0) {
+        return false;
+    }
+    ::SetConsoleCtrlHandler(nullptr, TRUE);
+    const bool sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+    ::FreeConsole();
+    return sent;
+}
+
+}  // namespace tagsmith::testing

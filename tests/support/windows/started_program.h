@@ -1,0 +1,40 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace tagsmith::testing {
+
+// A program started as a Windows console starts it: the command line in UTF-16, standard
+// input from NUL (so every question is declined), standard output and error into a log
+// beside the folder it runs in, and a console of its own for Ctrl-C.
+class StartedProgram {
+public:
+    StartedProgram(const std::string& program, const std::string& folder,
+                   const std::vector<std::string>& arguments);
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    bool Started() const { return process_.hProcess != nullptr; }
+
+    // What the program has written so far.
+    std::string Log() const;
+
+    // Waits at most `milliseconds` for it to end: its exit status, or STILL_ACTIVE.
+    DWORD Wait(DWORD milliseconds = INFINITE) const;
+
+    // Sends it Ctrl-C, as its console does; false where it has no console.
+    bool Interrupt() const;
+
+private:
+    std::string log_;
+    PROCESS_INFORMATION process_{};
+};
+
+// Quotes an argument the way the C runtime reads it back.
+std::wstring QuotedArgument(const std::wstring& argument);
+
+}  // namespace tagsmith::testing
