@@ -184,10 +184,8 @@ TEST_F(ConverterTest, PageAtTheScriptPathIsNeverWritten) {
         {"symlink", [](const std::string& p,
                        const std::string& s) { ASSERT_EQ(::symlink(p.c_str(), s.c_str()), 0); }},
 #endif
-        {"hardlink",
-         [](const std::string& p, const std::string& s) {
-             std::filesystem::create_hard_link(p, s);
-         }},
+        {"hardlink", [](const std::string& p,
+                        const std::string& s) { std::filesystem::create_hard_link(p, s); }},
     };
     for (const auto& c : cases) {
         TempFolder here;

@@ -68,7 +68,9 @@ TEST(Races, ScriptThatAppearsWhileWritingIsLeftAsItIs) {
 
         {
             ScriptFile file;
-            ASSERT_TRUE(file.Begin(script, {page.st_dev, page.st_ino}, false, ExistingScript::MustNotExist).Ok());
+            ASSERT_TRUE(
+                file.Begin(script, {page.st_dev, page.st_ino}, false, ExistingScript::MustNotExist)
+                    .Ok());
             const std::string bytes = "print \"new\";\r\n";
             const std::span<char> block = file.Exchange({}, 0);
             std::copy(bytes.begin(), bytes.end(), block.begin());

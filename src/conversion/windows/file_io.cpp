@@ -11,6 +11,9 @@
 
 namespace tagsmith {
 
+// A page past 2 GiB keeps its size and its offsets: the build asks for 64-bit ones.
+static_assert(sizeof(off_t) == 8, "_FILE_OFFSET_BITS=64 is needed");
+
 namespace {
 
 // One call moves at most this much; a count of DWORD cannot say more.

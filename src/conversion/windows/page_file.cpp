@@ -12,8 +12,8 @@ std::optional<FileFacts> FactsOf(HANDLE file) {
     FileFacts facts;
     facts.identity = {info.dwVolumeSerialNumber,
                       (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow};
-    facts.size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32U) |
-                                           info.nFileSizeLow);
+    facts.size =
+        static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32U) | info.nFileSizeLow);
     facts.last_write = basic.LastWriteTime.QuadPart;
     facts.change = basic.ChangeTime.QuadPart;
     facts.links = info.nNumberOfLinks;

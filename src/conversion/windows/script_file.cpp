@@ -26,9 +26,8 @@ namespace {
 constexpr int kHiddenNameAttempts = 100;
 
 // The attributes of an old script that the new one keeps.
-constexpr DWORD kKeptAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 WriteResult Failure(WriteError error, int error_number = LastErrno()) {
     return {error, error_number};
@@ -141,9 +140,8 @@ WriteResult ScriptFile::CreateTemporary() {
             : folder + kPathSeparator;
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
         std::string name = joined + HiddenName(attempt);
-        const HANDLE handle =
-            ::CreateFileW(Widen(name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_HIDDEN, nullptr);
+        const HANDLE handle = ::CreateFileW(Widen(name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             if (::GetLastError() == ERROR_FILE_EXISTS) {
                 continue;

@@ -58,9 +58,9 @@ bool PageChanged(HANDLE page, const FileFacts& before, off_t bytes_read) {
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
                        ExistingScript existing) {
     // Shared with everyone: the page is only read, and an editor may save it meanwhile.
-    const HANDLE handle = ::CreateFileW(
-        Widen(page_path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE handle = ::CreateFileW(Widen(page_path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return {WriteError::PageUnreadable, LastErrno()};
     }

@@ -88,10 +88,10 @@ public:
             return std::nullopt;
         }
         auto watched = std::make_unique<WatchedFolder>();
-        watched->folder = ::CreateFileW(
-            Widen(folder).c_str(), FILE_LIST_DIRECTORY,
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+        watched->folder = ::CreateFileW(Widen(folder).c_str(), FILE_LIST_DIRECTORY,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
         BY_HANDLE_FILE_INFORMATION info{};
         if (watched->folder == INVALID_HANDLE_VALUE ||
             ::GetFileInformationByHandle(watched->folder, &info) == 0) {

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #include "script_file.h"
 #include "script_formatter.h"
 #include "started_program.h"
+#include "tagsmith/paths.h"
 #include "temp_folder.h"
+#include "windows/page_file.h"
 #include "windows/wide_text.h"
 #include "write_script.h"
 
@@ -44,9 +48,8 @@ TEST(ScriptFileOnWindows, DISABLED_ProcessEndsWhileWriting) {
     ASSERT_TRUE(script != nullptr && background != nullptr);
     ScriptFile file;
     const std::string path = script;
-    const ExistingScript existing = testing::ReadFile(path).empty()
-                                        ? ExistingScript::MustNotExist
-                                        : ExistingScript::MayBeReplaced;
+    const ExistingScript existing = testing::ReadFile(path).empty() ? ExistingScript::MustNotExist
+                                                                    : ExistingScript::MayBeReplaced;
     ASSERT_TRUE(file.Begin(path, {}, std::string(background) == "1", existing).Ok());
     Fill(file, std::string(100000, 'x'));
     ::TerminateProcess(::GetCurrentProcess(), 3);
@@ -86,8 +89,8 @@ TEST(ScriptFileOnWindows, ProcessThatEndsMidWriteLeavesOnlyWhatWasThere) {
             {"--gtest_also_run_disabled_tests",
              "--gtest_filter=ScriptFileOnWindows.DISABLED_ProcessEndsWhileWriting"});
         EXPECT_EQ(child.Wait(), 3U) << c.shape << "\n" << child.Log();
-        EXPECT_EQ(folder.Names(), c.old_script ? std::vector<std::string>{"index.pl"}
-                                               : std::vector<std::string>{})
+        EXPECT_EQ(folder.Names(),
+                  c.old_script ? std::vector<std::string>{"index.pl"} : std::vector<std::string>{})
             << c.shape;
         if (c.old_script) {
             EXPECT_EQ(ReadFile(script), kOld) << c.shape;
@@ -145,8 +148,7 @@ TEST(ScriptFileOnWindows, NewScriptKeepsTheOldOnesAttributes) {
         EXPECT_EQ(ReadFile(script), c.error == WriteError::None ? FormatScript(kPage) : kOld)
             << c.shape;
         ::SetFileAttributesW(Widen(script).c_str(), FILE_ATTRIBUTE_NORMAL);
-        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}))
-            << c.shape;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"})) << c.shape;
     }
 }
 
@@ -161,9 +163,27 @@ TEST(ScriptFileOnWindows, PagesNamedInAnyScriptAreConverted) {
         WriteFile(page, kPage);
         EXPECT_TRUE(WriteScript(page, script).Ok()) << name;
         EXPECT_EQ(ReadFile(script), FormatScript(kPage)) << name;
-        EXPECT_EQ(folder.Names(), (std::vector<std::string>{name + ".html", name + ".pl"}))
-            << name;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{name + ".html", name + ".pl"})) << name;
     }
+}
+
+// A page's size and identity come whole from a file past 4 GiB: no 32-bit size stands
+// between the system and the engine.
+TEST(ScriptFileOnWindows, FileOfFiveGiBReportsItsSize) {
+    TempFolder folder;
+    const std::string path = folder / "large.html";
+    WriteFile(path, "");
+    constexpr std::int64_t kSize = 5LL * 1024 * 1024 * 1024 + 3;
+    std::filesystem::resize_file(std::filesystem::path(Widen(path)), kSize);
+    const HANDLE file = ::CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const auto facts = FactsOf(file);
+    ::CloseHandle(file);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ(facts->size, kSize);
+    EXPECT_NE(facts->identity, FileIdentity{});
+    EXPECT_EQ(QueryRegularFile(path), FileQuery::Found);
 }
 
 }  // namespace

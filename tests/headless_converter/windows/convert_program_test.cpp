@@ -67,13 +67,12 @@ TEST(ConvertProgramOnWindows, ConvertsPagesBesideThemselvesHoweverTheyAreNamed) 
     };
     for (const Case& c : cases) {
         TempFolder root;
-        const std::filesystem::path folder =
-            PathOf(root.Path()) / PathOf(c.folder);
+        const std::filesystem::path folder = PathOf(root.Path()) / PathOf(c.folder);
         std::filesystem::create_directories(folder);
         const std::string page_in_folder = Utf8Of(folder / PathOf(c.name + ".html"));
         WriteFile(page_in_folder, kPage);
-        std::string named = c.folder.empty() ? c.name + ".html"
-                                             : c.folder + c.separator + c.name + ".html";
+        std::string named =
+            c.folder.empty() ? c.name + ".html" : c.folder + c.separator + c.name + ".html";
         if (c.whole_path) {
             named = root.Path() + c.separator + named;
         }
@@ -88,7 +87,8 @@ TEST(ConvertProgramOnWindows, ConvertsPagesBesideThemselvesHoweverTheyAreNamed) 
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, (std::vector<std::string>{c.name + ".html", c.name + ".pl"})) << c.shape;
         EXPECT_NE(run.errors.find("tagsmith-convert: Created PERL File: "), std::string::npos)
-            << c.shape << "\n" << run.errors;
+            << c.shape << "\n"
+            << run.errors;
     }
 }
 
@@ -109,7 +109,11 @@ TEST(ConvertProgramOnWindows, ExitStatusAndReportTellTheOutcome) {
         {"existing/yes", {"--yes", "index.html"}, true, 0, created, "replacing index.pl"},
         {"missing_page", {"gone.html"}, false, 1, "old", "File Not Found: gone.html"},
         {"no_file", {}, true, 2, "old", "Usage: tagsmith-convert"},
-        {"unknown_option", {"--frobnicate", "index.html"}, true, 2, "old",
+        {"unknown_option",
+         {"--frobnicate", "index.html"},
+         true,
+         2,
+         "old",
          "unknown option '--frobnicate'"},
     };
     for (const Case& c : cases) {
@@ -120,8 +124,7 @@ TEST(ConvertProgramOnWindows, ExitStatusAndReportTellTheOutcome) {
         EXPECT_EQ(run.status, c.status) << c.shape << "\n" << run.errors;
         EXPECT_EQ(ReadFile(folder / "index.pl"), c.script) << c.shape;
         EXPECT_NE(run.errors.find(c.line), std::string::npos) << c.shape << "\n" << run.errors;
-        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}))
-            << c.shape;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"})) << c.shape;
     }
 }
 
@@ -130,16 +133,14 @@ TEST(ConvertProgramOnWindows, FailureReportEndsWithTheReasonAndItsFile) {
     TempFolder folder;
     WriteFile(folder / "index.html", kPage);
     WriteFile(folder / "index.pl", "old");
-    ASSERT_NE(::SetFileAttributesW(Widen(folder / "index.pl").c_str(), FILE_ATTRIBUTE_READONLY),
-              0);
+    ASSERT_NE(::SetFileAttributesW(Widen(folder / "index.pl").c_str(), FILE_ATTRIBUTE_READONLY), 0);
     const ProgramRun run = RunProgram(folder.Path(), {"--yes", "index.html"});
     ::SetFileAttributesW(Widen(folder / "index.pl").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(run.status, 1U);
     EXPECT_NE(run.errors.find("tagsmith-convert: ERROR: Unable to Open File: index.html\n"),
               std::string::npos)
         << run.errors;
-    EXPECT_NE(run.errors.find("tagsmith-convert: index.pl: Permission denied\n"),
-              std::string::npos)
+    EXPECT_NE(run.errors.find("tagsmith-convert: index.pl: Permission denied\n"), std::string::npos)
         << run.errors;
     EXPECT_EQ(ReadFile(folder / "index.pl"), "old");
 }

@@ -64,10 +64,10 @@ TEST_F(WatchTest, EachWayOfSavingGivesOneRegeneration) {
         void (*save)(const std::string& page, const std::string& bytes);
     };
     const Save saves[] = {
-        {"in_place", [](const std::string& path, const std::string& bytes) {
-             WriteFile(path, bytes);
-         }},
-        {"renamed_over", [](const std::string& path, const std::string& bytes) {
+        {"in_place",
+         [](const std::string& path, const std::string& bytes) { WriteFile(path, bytes); }},
+        {"renamed_over",
+         [](const std::string& path, const std::string& bytes) {
              WriteFile(path + ".new", bytes);
              ::MoveFileExW(Widen(path + ".new").c_str(), Widen(path).c_str(),
                            MOVEFILE_REPLACE_EXISTING);
