@@ -25,6 +25,13 @@ std::string Utf8Of(const wchar_t* text) {
     return utf8;
 }
 
+// Whether standard input is a console someone types at. The C runtime's isatty says yes for
+// every character device, NUL among them, where nobody would answer a question.
+bool InputIsConsole() {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -42,6 +49,5 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         arguments.push_back(Utf8Of(argv[i]));
     }
-    return tagsmith::RunConvertCommand(arguments, ::_isatty(::_fileno(stdin)) != 0, stdin, stdout,
-                                       stderr);
+    return tagsmith::RunConvertCommand(arguments, InputIsConsole(), stdin, stdout, stderr);
 }

@@ -124,6 +124,8 @@ TEST(ConvertProgramOnWindows, ExitStatusAndReportTellTheOutcome) {
         EXPECT_EQ(run.status, c.status) << c.shape << "\n" << run.errors;
         EXPECT_EQ(ReadFile(folder / "index.pl"), c.script) << c.shape;
         EXPECT_NE(run.errors.find(c.line), std::string::npos) << c.shape << "\n" << run.errors;
+        // NUL is a character device, as a console is, but nobody answers there.
+        EXPECT_EQ(run.errors.find("[y/N]"), std::string::npos) << c.shape << "\n" << run.errors;
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"})) << c.shape;
     }
 }
