@@ -20,7 +20,9 @@ namespace {
 constexpr std::size_t kLargestCall = 1U << 30;
 
 HANDLE HandleOf(int fd) {
-    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));  // NOLINT: the CRT's own type
+    // The C runtime keeps the handle as a number.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ WriteResult Failure(WriteError error, int error_number = LastErrno()) {
 }
 
 HANDLE HandleOf(const UniqueFd& fd) {
-    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd.Get()));  // NOLINT: the CRT's type
+    // The C runtime keeps the handle as a number.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd.Get()));
 }
 
 std::string FullPathOf(const std::string& path) {
@@ -65,7 +67,7 @@ bool MarkForDeletion(HANDLE file, bool deleted) {
 bool RenameOpenFile(HANDLE file, const std::wstring& to, bool replace) {
     const std::size_t name_bytes = to.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
-    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());  // NOLINT: its layout
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = replace ? TRUE : FALSE;
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(name_bytes);
@@ -154,7 +156,6 @@ WriteResult ScriptFile::CreateTemporary() {
             ::DeleteFileW(Widen(name).c_str());
             return Failure(WriteError::TemporaryFile, error_number);
         }
-        // NOLINTNEXTLINE: the CRT takes the handle as a number
         fd_.Reset(::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY));
         if (!fd_) {
             ::CloseHandle(handle);

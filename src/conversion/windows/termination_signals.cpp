@@ -34,8 +34,8 @@ void SetUpSignalsForConverting() {
 }
 
 // The handler runs on a thread of its own: there is nothing to hold back from this one.
-TerminationSignalsBlocked::TerminationSignalsBlocked() = default;
-TerminationSignalsBlocked::~TerminationSignalsBlocked() = default;
+TerminationSignalsBlocked::TerminationSignalsBlocked() {}
+TerminationSignalsBlocked::~TerminationSignalsBlocked() {}
 
 UninterruptedStep::UninterruptedStep() {
     StepLock().lock();

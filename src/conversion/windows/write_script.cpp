@@ -64,7 +64,6 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     if (handle == INVALID_HANDLE_VALUE) {
         return {WriteError::PageUnreadable, LastErrno()};
     }
-    // NOLINTNEXTLINE: the CRT takes the handle as a number
     UniqueFd page(::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY));
     if (!page) {
         ::CloseHandle(handle);
