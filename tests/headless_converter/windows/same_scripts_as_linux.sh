@@ -22,7 +22,8 @@ TAGSMITH_FORMATTER_TABLE_OUT="$work/table-linux" "$linux_table" "$only_table" >/
 (cd "$work/table-windows" && TAGSMITH_FORMATTER_TABLE_OUT=. \
     "$wine" "$windows/tests/conversion/conversion_script_formatter_test.exe" "$only_table" \
     >/dev/null)
-[ -n "$(ls "$work/table-linux")" ] || { echo "the formatter wrote no table"; exit 1; }
+[ -n "$(ls "$work/table-linux")" ] ||
+    { echo "the Linux build's formatter test wrote no table: is $linux built from these sources?"; exit 1; }
 diff -r "$work/table-linux" "$work/table-windows"
 
 # Pages either side of the block (1 MiB) and of the writing thread (8 MiB), and one of
