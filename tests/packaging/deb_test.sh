@@ -2,8 +2,8 @@
 # deb_test.sh SOURCE_DIR BUILD_DIR APP_ID ICON_SIZE...: builds the Debian package from the
 # build with CPack into a temporary folder, checks what it holds (the entry, metadata and
 # icons named by APP_ID, an icon of each size, a machine-readable copyright file that
-# carries the LICENSE's text) and what it depends on, and runs lintian on it: no error;
-# its warnings are printed.
+# carries the LICENSE's text), that a second package is the same to the byte, what it
+# depends on, and runs lintian on it: no error; its warnings are printed.
 set -euo pipefail
 source_dir="$1"
 build="$2"
@@ -17,6 +17,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; exit 1; }
 package="$(ls "$work"/tagsmith_*.deb)"
+# A second package of the same build, a second later, is the same to the byte.
+sleep 1
+cpack --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; exit 1; }
+cmp "$package" "$work/again/$(basename "$package")" || fail "two packages of one build differ"
 
 dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $NF }' | sort >"$work/files"
 expected=(
