@@ -13,8 +13,8 @@ trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 # A copy the unprivileged user can reach wherever the clone is (a mktemp folder is 0700).
 script="$work/install-dependencies"
-cp "$(dirname "$0")/../../scripts/install-dependencies" "$script"
-chmod 755 "$script"
+cp "$(dirname "$0")/../../scripts/install-dependencies" "$(dirname "$0")/../../scripts/refuse-service-starts" "$work"
+chmod 755 "$script" "$work/refuse-service-starts"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -27,7 +27,7 @@ stand_in apt-get 'echo "apt-get $* DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-unset}" >>
 stand_in locale 'echo tr_TR.iso88599'  # the tests' locale is there
 # What changes the machine is recorded, with what the hook would answer; "test" answers
 # from the files under $work/machine.
-stand_in install 'echo "install $*: $(cat)" >>"$LOG"'
+stand_in install 'echo "install $*: $(grep -v "^#" "${@: -2:1}")" >>"$LOG"'
 stand_in rm 'echo "rm $*" >>"$LOG"'
 stand_in systemctl 'echo "systemctl $*" >>"$LOG"'
 stand_in test "[ \"\$1\" = -e ] && [ -e \"$work/machine\$2\" ] ||
@@ -69,12 +69,12 @@ grep -q "^apt-get install .* clang-tidy .*DEBIAN_FRONTEND=noninteractive$" "$wor
     fail "sudo: the first line does not say what is installed: $output"
 
 # The service of lighttpd, as the machine is: what the log holds, in order.
-hook='install -m 755 /dev/stdin /usr/sbin/policy-rc.d: #!/bin/sh'
+hook="install -m 755 $work/refuse-service-starts /usr/sbin/policy-rc.d: exit 101"
 services=(
     "hook/none|start|0 0|apt-get install"
-    "hook/ours|check|0 0|$hook|exit 101|apt-get install|systemctl disable --quiet lighttpd.service|rm -f /usr/sbin/policy-rc.d"
+    "hook/ours|check|0 0|$hook|apt-get install|systemctl disable --quiet lighttpd.service|rm -f /usr/sbin/policy-rc.d"
     "hook/admins|check|1 0|apt-get install|systemctl disable --quiet lighttpd.service"
-    "booted|check|0 1|$hook|exit 101|apt-get install|systemctl disable --quiet lighttpd.service|systemctl stop lighttpd.service|rm -f /usr/sbin/policy-rc.d"
+    "booted|check|0 1|$hook|apt-get install|systemctl disable --quiet lighttpd.service|systemctl stop lighttpd.service|rm -f /usr/sbin/policy-rc.d"
 )
 for row in "${services[@]}"; do
     IFS='|' read -r name purpose machine expected <<<"$row"
