@@ -17,10 +17,10 @@
 
 #include "engine_blocks.h"
 #include "files.h"
+#include "format_script.h"
 #ifndef _WIN32
 #include "page_window.h"
 #endif
-#include "script_formatter.h"
 #include "tagsmith/unique_fd.h"
 #include "temp_folder.h"
 #include "write_script.h"
@@ -28,6 +28,7 @@
 namespace tagsmith {
 namespace {
 
+using testing::FormatScript;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::TempFolder;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "files.h"
+#include "format_script.h"
 #include "script_file.h"
-#include "script_formatter.h"
 #include "started_program.h"
 #include "tagsmith/paths.h"
 #include "temp_folder.h"
@@ -23,6 +23,7 @@
 namespace tagsmith {
 namespace {
 
+using testing::FormatScript;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;

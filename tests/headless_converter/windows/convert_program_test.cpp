@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files.h"
-#include "script_formatter.h"
+#include "format_script.h"
 #include "started_program.h"
 #include "temp_folder.h"
 #include "windows/wide_text.h"
@@ -16,6 +16,7 @@
 namespace tagsmith {
 namespace {
 
+using testing::FormatScript;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;

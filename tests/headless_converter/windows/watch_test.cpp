@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "files.h"
-#include "script_formatter.h"
+#include "format_script.h"
 #include "started_program.h"
 #include "temp_folder.h"
 #include "watch_command.h"
@@ -18,6 +18,7 @@ namespace tagsmith {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FormatScript;
 using testing::ReadFile;
 using testing::StartedProgram;
 using testing::TempFolder;
