@@ -29,6 +29,14 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
+// Pages are mapped once the program has asked for it, as both programs do at start.
+class MappedPages : public ::testing::Environment {
+public:
+    void SetUp() override { WatchMappedPages(); }
+};
+const ::testing::Environment* const kMappedPages =
+    ::testing::AddGlobalTestEnvironment(new MappedPages);
+
 // Runs WriteScript in a child whose files may not grow past `limit` bytes, so a write
 // comes back short and the next fails with EFBIG; the child reports through a pipe.
 WriteResult WriteScriptUnderSizeLimit(const std::string& page, const std::string& script,
