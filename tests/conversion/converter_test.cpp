@@ -190,9 +190,12 @@ TEST_F(ConverterTest, PageAtTheScriptPathIsNeverWritten) {
         ui.answers = {true, true};
         EXPECT_EQ(converter.RequestConversion(html), ConversionOutcome::WriteFailed) << c.name;
         const Events asked = c.make == nullptr ? TypeQuestion("pl", html) : Events{};
+        // A link is shown with the file it leads to, the one that would be replaced.
+        const bool linked = std::string(c.name) == "symlink";
+        const std::string shown = linked ? pl + " -> " + html : pl;
         EXPECT_EQ(ui.events,
                   Concat(Concat(asked, Prologue(html)),
-                         {"ask ERROR: File already exists ! \r\n" + pl, "repaint",
+                         {"ask ERROR: File already exists ! \r\n" + shown, "repaint",
                           "enable cmdViewHtml", "enable cmdGotoDir", "repaint",
                           "blue Processing...", "message ERROR: Unable to Open File: \r\n" + html,
                           "red Unable to Open File: " + html}))
