@@ -57,15 +57,35 @@ void ForEachTerminationSignal(Visit visit) {
     }
 }
 
+bool IsFaultSignal(int signal_number) {
+    for (const int fault : kFaultSignals) {
+        if (fault == signal_number) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A fault signal that someone sent while this thread was inside a step, which could not
+// hold it back: raised again when the step is done.
+std::atomic<int> deferred_signal{0};
+
 // True when this handler is to end the process; false when the signal has been passed to
 // the thread inside a step, which handles it when the step is done.
-bool TakeTheEnd(int signal_number) {
+bool TakeTheEnd(int signal_number, const siginfo_t& info) {
     pthread_t seen = kIdle;
     while (!protocol_state.compare_exchange_strong(seen, kEnding)) {
         if (seen == kEnding) {
             WaitForTheEnd();  // another thread's handler ends the process
         }
         if (::pthread_equal(seen, ::pthread_self()) != 0) {
+            // A fault signal that was sent (si_code 0 or below, or the kernel's, as from a
+            // tracer) waits for the step's end; one that comes again at once is a fault
+            // that repeats as its instruction is retried, and ends the process now.
+            if (IsFaultSignal(signal_number) && (info.si_code <= 0 || info.si_code == SI_KERNEL) &&
+                deferred_signal.exchange(signal_number) == 0) {
+                return false;
+            }
             protocol_state.store(kEnding);  // a fault or abort inside the step itself
             return true;
         }
@@ -84,10 +104,10 @@ void RaiseAtDefault(int signal_number) {
     ::raise(signal_number);
 }
 
-void EndBySignal(int signal_number) {
+void EndBySignal(int signal_number, siginfo_t* info, void* /*context*/) {
     const int saved_errno = errno;
     if (::getpid() == handling_process.load()) {
-        if (!TakeTheEnd(signal_number)) {
+        if (!TakeTheEnd(signal_number, *info)) {
             errno = saved_errno;
             return;
         }
@@ -114,13 +134,13 @@ sigset_t TerminationSignals() {
 void CleanUpOnTerminationSignals() {
     handling_process.store(::getpid());
     struct sigaction handler {};
-    handler.sa_handler = EndBySignal;
+    handler.sa_sigaction = EndBySignal;
     // Every one of them, the fault signals too: no handler runs inside another.
     handler.sa_mask = TerminationSignals();
     for (const int signal_number : kFaultSignals) {
         ::sigaddset(&handler.sa_mask, signal_number);
     }
-    handler.sa_flags = SA_RESTART;
+    handler.sa_flags = SA_RESTART | SA_SIGINFO;
     ForEachTerminationSignal([&handler](int signal_number) {
         struct sigaction current {};
         // An ignored signal stays ignored (nohup, or the program's own choice), and one
@@ -159,6 +179,9 @@ UninterruptedStep::UninterruptedStep() {
 UninterruptedStep::~UninterruptedStep() {
     if (announced_) {
         protocol_state.store(kIdle);
+        if (const int signal_number = deferred_signal.exchange(0); signal_number != 0) {
+            ::raise(signal_number);
+        }
     }
 }
 

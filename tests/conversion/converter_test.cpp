@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <string>
@@ -215,6 +216,12 @@ TEST_F(ConverterTest, SymlinkedScriptReplacesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(converter.RequestConversion(page), ConversionOutcome::Created);
     EXPECT_TRUE(std::filesystem::is_symlink(script));
     EXPECT_EQ(ReadFile(target), FormatScript(kPage));
+    // The question and the report name the file that is replaced, beside the link.
+    const std::string shown = script + " -> " + target;
+    EXPECT_NE(std::find(ui.events.begin(), ui.events.end(),
+                        "ask ERROR: File already exists ! \r\n" + shown),
+              ui.events.end());
+    EXPECT_EQ(ui.events.back(), "blue Created PERL File: " + shown);
 }
 
 TEST_F(ConverterTest, ScriptThatCannotBeQueriedCountsAsExisting) {
