@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "tagsmith/messages.h"
 #include "script_target.h"
+#include "tagsmith/messages.h"
 #include "tagsmith/paths.h"
 #include "write_script.h"
 

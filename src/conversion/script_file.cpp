@@ -119,8 +119,7 @@ WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page, 
 }
 
 WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat& page,
-                                      ExistingScript existing,
-                                      const std::string& expected_target) {
+                                      ExistingScript existing, const std::string& expected_target) {
     ScriptTarget found = FindScriptTarget(path);
     if (!found.result.Ok()) {
         return found.result;
@@ -256,11 +255,13 @@ WriteResult ScriptFile::CopyExtendedAttributes() {
         return Failure(WriteError::ScriptAttributes);
     }
     std::vector<char> value;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(got); at += std::strlen(&names[at]) + 1) {
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);
+         at += std::strlen(&names[at]) + 1) {
         const char* const name = &names[at];
         const ssize_t size = ::lgetxattr(old_script, name, nullptr, 0);
         value.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
-        const ssize_t read = size < 0 ? -1 : ::lgetxattr(old_script, name, value.data(), value.size());
+        const ssize_t read =
+            size < 0 ? -1 : ::lgetxattr(old_script, name, value.data(), value.size());
         if (read < 0 ||
             ::fsetxattr(fd_.Get(), name, value.data(), static_cast<std::size_t>(read), 0) != 0) {
             return Failure(WriteError::ScriptAttributes);

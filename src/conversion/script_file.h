@@ -68,8 +68,8 @@ private:
     UniqueFd fd_;
     bool target_exists_ = false;
     struct stat target_status_ {};
-    std::uint64_t target_attributes_ = 0;  // its statx attributes
-    bool ownership_lost_ = false;          // the new script is the writer's, group too
+    std::uint64_t target_attributes_ = 0;     // its statx attributes
+    bool ownership_lost_ = false;             // the new script is the writer's, group too
     std::optional<BackgroundWriter> writer_;  // ends before fd_ closes
     int write_error_ = 0;                     // of the writes on the calling thread
     bool committed_ = false;

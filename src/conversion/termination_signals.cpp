@@ -16,9 +16,9 @@ namespace {
 
 // Every signal whose default action ends the process, but SIGKILL, the four that a fault
 // raises and the real-time ones (counted at run time: the C library keeps the first few).
-constexpr std::array kHeldBackSignals = {
-    SIGHUP,  SIGINT,  SIGQUIT,   SIGTRAP, SIGABRT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
-    SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
+constexpr std::array kHeldBackSignals = {SIGHUP,  SIGINT,    SIGQUIT, SIGTRAP, SIGABRT,   SIGUSR1,
+                                         SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                         SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,    SIGSYS};
 
 // Raised by a fault on the thread that made it: blocked, the kernel would end the process
 // at once, so they are never held back; a handler removes the files and raises it again.

@@ -129,8 +129,7 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     // A thread for writing pays for itself only on a page of kThreadedFrom and more.
     const bool background = page_status.st_size >= kThreadedFrom;
     ScriptFile script;
-    if (auto result =
-            script.Begin(script_path, page_status, background, existing, expected_target);
+    if (auto result = script.Begin(script_path, page_status, background, existing, expected_target);
         !result.Ok()) {
         return result;
     }

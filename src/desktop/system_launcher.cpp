@@ -22,7 +22,8 @@ void ResetSignals() {
     by_default.sa_handler = SIG_DFL;
     sigemptyset(&by_default.sa_mask);
     for (int signal = 1; signal < NSIG; ++signal) {
-        sigaction(signal, &by_default, nullptr);  // refused for SIGKILL, SIGSTOP and the C library's own
+        sigaction(signal, &by_default,
+                  nullptr);  // refused for SIGKILL, SIGSTOP and the C library's own
     }
     sigset_t none;
     sigemptyset(&none);

@@ -41,8 +41,8 @@ std::string ReasonFor(const WriteResult& result) {
         case WriteError::ScriptAppeared:
             return "appeared during the conversion and was left as it is";
         case WriteError::ScriptLinkRefused:
-            return "is a link that is not followed (another user's in a shared folder, or not "
-                   "the one there when the watch began)";
+            return "is a link that is not followed (another user's in a shared folder, or one "
+                   "that leads elsewhere than when it was first seen)";
         default:
             return std::strerror(result.error_number);
     }

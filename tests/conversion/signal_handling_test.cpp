@@ -88,8 +88,8 @@ TEST_P(HostSignals, ConversionLeavesTheHostsBusErrorDispositionAlone) {
         }
         return 0;
     });
-    EXPECT_EQ(ending, 0) << "2: the conversion failed, 3: SIGBUS was changed, "
-                         << 128 + SIGBUS << ": SIGBUS ended the host";
+    EXPECT_EQ(ending, 0) << "2: the conversion failed, 3: SIGBUS was changed, " << 128 + SIGBUS
+                         << ": SIGBUS ended the host";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostSignals,

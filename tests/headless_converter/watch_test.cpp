@@ -218,7 +218,8 @@ TEST_F(WatchTest, LinkPutAtTheScriptsNameLaterIsNotFollowed) {
         const char* shape;
         std::string target;
     } links[] = {{"absolute", victim},
-                 {"relative", "../" + std::filesystem::path(elsewhere.Path()).filename().string() + "/bashrc"}};
+                 {"relative",
+                  "../" + std::filesystem::path(elsewhere.Path()).filename().string() + "/bashrc"}};
     for (const auto& link : links) {
         SCOPED_TRACE(link.shape);
         WriteFile(victim, "export PATH\n");
@@ -228,7 +229,8 @@ TEST_F(WatchTest, LinkPutAtTheScriptsNameLaterIsNotFollowed) {
         EXPECT_EQ(watch_->NextLine(kPatience),
                   "tagsmith-convert: ERROR: Unable to Open File: index.html");
         EXPECT_EQ(watch_->NextLine(kPatience), "tagsmith-convert: Unable to Open File: index.html");
-        EXPECT_TRUE(watch_->NextLine(kPatience).starts_with("tagsmith-convert: index.pl: is a link"));
+        EXPECT_TRUE(
+            watch_->NextLine(kPatience).starts_with("tagsmith-convert: index.pl: is a link"));
         EXPECT_EQ(ReadFile(victim), "export PATH\n");
         EXPECT_TRUE(std::filesystem::is_symlink(script_));
     }

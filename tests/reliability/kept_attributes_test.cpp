@@ -69,7 +69,8 @@ std::map<std::string, std::string> AttributesOf(const std::string& path) {
         const std::string name(&names[at]);
         std::vector<char> value(65536);
         const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
-        attributes[name] = std::string(value.data(), static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+        attributes[name] =
+            std::string(value.data(), static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
         at += name.size() + 1;
     }
     return attributes;

@@ -339,12 +339,18 @@ void PrintTo(const OtherSignal& signal, std::ostream* out) {
 }
 
 std::vector<OtherSignal> OtherEndingSignals() {
-    return {{"sigabrt", SIGABRT, false}, {"sigpwr", SIGPWR, false},
-            {"sigsys", SIGSYS, false},   {"sigtrap", SIGTRAP, false},
-            {"sigstkflt", SIGSTKFLT, false}, {"sigrtmin", SIGRTMIN, false},
-            {"sigrtmin_plus_1", SIGRTMIN + 1, false}, {"sigrtmax", SIGRTMAX, false},
-            {"sigbus", SIGBUS, true},    {"sigsegv", SIGSEGV, true},
-            {"sigfpe", SIGFPE, true},    {"sigill", SIGILL, true}};
+    return {{"sigabrt", SIGABRT, false},
+            {"sigpwr", SIGPWR, false},
+            {"sigsys", SIGSYS, false},
+            {"sigtrap", SIGTRAP, false},
+            {"sigstkflt", SIGSTKFLT, false},
+            {"sigrtmin", SIGRTMIN, false},
+            {"sigrtmin_plus_1", SIGRTMIN + 1, false},
+            {"sigrtmax", SIGRTMAX, false},
+            {"sigbus", SIGBUS, true},
+            {"sigsegv", SIGSEGV, true},
+            {"sigfpe", SIGFPE, true},
+            {"sigill", SIGILL, true}};
 }
 
 // The two moments that leave a hidden file to remove: the link under a hidden name,
