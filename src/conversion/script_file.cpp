@@ -260,10 +260,10 @@ WriteResult ScriptFile::CopyExtendedAttributes() {
         const char* const name = &names[at];
         const ssize_t size = ::lgetxattr(old_script, name, nullptr, 0);
         value.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
-        const ssize_t read =
+        const ssize_t copied =
             size < 0 ? -1 : ::lgetxattr(old_script, name, value.data(), value.size());
-        if (read < 0 ||
-            ::fsetxattr(fd_.Get(), name, value.data(), static_cast<std::size_t>(read), 0) != 0) {
+        if (copied < 0 ||
+            ::fsetxattr(fd_.Get(), name, value.data(), static_cast<std::size_t>(copied), 0) != 0) {
             return Failure(WriteError::ScriptAttributes);
         }
     }
