@@ -381,6 +381,25 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
     });
 
+// A handler on another thread that has begun to end the process, slowed down in removing a
+// recorded file: the conversion that reaches its link and rename meanwhile makes no link,
+// so that nothing is left once the process ends.
+TEST(SignalOnAnotherThread, WhileItEndsTheProcessNoStepBegins) {
+    if (const std::string reason = StraceSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    TempFolder folder;
+    LayOut(folder.Path(), true, "<p>small</p>\r\n");
+    const ChildResult run = RunProgram({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+                                        "-etrace=unlinkat,rename,renameat,renameat2",
+                                        "-einject=unlinkat:delay_enter=500000",
+                                        "-einject=rename,renameat,renameat2:delay_enter=1000000",
+                                        "--", TAGSMITH_STEP_RACE_HELPER, folder.Path()});
+    EXPECT_EQ(run.signal, SIGTERM) << "status " << run.exit_status << "\n" << run.errors;
+    EXPECT_EQ(CheckFolder(folder.Path(), true, "<p>small</p>\r\n"), "");
+    EXPECT_EQ(ReadFile(folder.Path() + "/index.pl"), kOldScript);
+}
+
 #ifdef TAGSMITH_WINDOW_PATH
 // The window converts the page named on its command line as it starts; a signal during
 // that conversion may end the window, but leaves no stray file either.
