@@ -224,6 +224,25 @@ TEST_F(ConverterTest, SymlinkedScriptReplacesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(ui.events.back(), "blue Created PERL File: " + shown);
 }
 
+// The file replaced is the one the question named: a link turned elsewhere after the answer
+// is refused, and neither file is written.
+TEST_F(ConverterTest, LinkTurnedElsewhereAfterTheQuestionIsRefused) {
+    WriteFile(page, kPage);
+    const std::string asked_about = folder / "real.pl";
+    const std::string other = folder / "other.pl";
+    WriteFile(asked_about, "old");
+    WriteFile(other, "another file");
+    ASSERT_EQ(::symlink("real.pl", script.c_str()), 0);
+    ui.answers = {true};
+    ui.on_processing = [this] {
+        std::filesystem::remove(script);
+        ASSERT_EQ(::symlink("other.pl", script.c_str()), 0);
+    };
+    EXPECT_EQ(converter.RequestConversion(page), ConversionOutcome::WriteFailed);
+    EXPECT_EQ(ReadFile(asked_about), "old");
+    EXPECT_EQ(ReadFile(other), "another file");
+}
+
 TEST_F(ConverterTest, ScriptThatCannotBeQueriedCountsAsExisting) {
     WriteFile(page, kPage);
     ASSERT_EQ(::symlink("index.pl", script.c_str()), 0);  // a loop: stat fails with ELOOP
