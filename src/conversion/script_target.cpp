@@ -49,8 +49,11 @@ bool MayFollow(const std::string& link_path, const struct stat& link) {
 bool LinkedPath(const std::string& link_path, std::string& linked) {
     char contents[PATH_MAX];
     const ssize_t length = ::readlink(link_path.c_str(), contents, sizeof contents);
-    if (length <= 0 || static_cast<std::size_t>(length) == sizeof contents) {
-        errno = length < 0 ? errno : ENAMETOOLONG;
+    if (length < 0) {
+        return false;
+    }
+    if (length == 0 || static_cast<std::size_t>(length) == sizeof contents) {
+        errno = length == 0 ? ENOENT : ENAMETOOLONG;
         return false;
     }
     linked.assign(contents, static_cast<std::size_t>(length));
