@@ -15,9 +15,9 @@
 
 #include "engine_blocks.h"
 #include "files.h"
+#include "format_script.h"
 #include "page_window.h"
 #include "scratch_name.h"
-#include "script_formatter.h"
 #include "tagsmith/unique_fd.h"
 #include "temp_folder.h"
 #include "write_script.h"
@@ -25,6 +25,7 @@
 namespace tagsmith {
 namespace {
 
+using testing::FormatScript;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::TempFolder;
