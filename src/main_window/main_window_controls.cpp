@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "designed_palette.h"
 #include "double_struck_label.h"
 #include "logo.h"
 #include "main_window_design.h"
@@ -156,6 +157,7 @@ MainWindowControls BuildMainWindow(QWidget* window) {
     window->setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
     window->setWindowIcon(LogoIcon());
     window->setFont(UiFont());
+    window->setPalette(DesignedPalette());
     window->setAcceptDrops(true);
     InstallStatusLineAccessibility();
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "designed_palette.h"
 #include "logo.h"
 #include "tagsmith/conversion_state.h"
 #include "twips.h"
@@ -74,6 +75,7 @@ MessageDialog::MessageDialog(ConversionState& state, QWidget* owner)
     setWindowIcon(QIcon());
     setFixedSize(kClientSize);
     setFont(UiFont());
+    setPalette(DesignedPalette());
     setModal(true);
     setBackgroundRole(QPalette::Window);
     // Children are stacked in the order of their creation: the lowest first.

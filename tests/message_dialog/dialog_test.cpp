@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "designed_palette.h"
 #include "dialog_test_support.h"
 #include "logo.h"
 #include "message_dialog.h"
@@ -161,7 +162,7 @@ private slots:
     void paintsTheSeparatorAndTheBackground_data() {
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<QColor>("colour");
-        const QColor background = QWidget().palette().color(QPalette::Window);
+        const QColor background = tagsmith::DesignedPalette().color(QPalette::Window);
         QTest::newRow("background") << QPoint(3, 3) << background;
         QTest::newRow("Line3 dark") << QPoint(200, 96) << QColor(128, 128, 128);
         QTest::newRow("Line2 light") << QPoint(200, 97) << QColor(224, 224, 224);
