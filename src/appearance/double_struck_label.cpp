@@ -69,6 +69,7 @@ void DoubleStruckLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     painter.setFont(font());
+    painter.setLayoutDirection(Qt::LeftToRight);
     const qreal ratio = painter.device()->devicePixelRatioF();
     const QRectF room = QRectF(contentsRect()).adjusted(0, 0, -kStrikeRoom, 0);
     const int flags = static_cast<int>(alignment());

@@ -158,6 +158,8 @@ MainWindowControls BuildMainWindow(QWidget* window) {
     window->setWindowIcon(LogoIcon());
     window->setFont(UiFont());
     window->setPalette(DesignedPalette());
+    // The design's places, sentences and paths are left to right in every layout direction.
+    window->setLayoutDirection(Qt::LeftToRight);
     window->setAcceptDrops(true);
     InstallStatusLineAccessibility();
 

@@ -76,6 +76,8 @@ MessageDialog::MessageDialog(ConversionState& state, QWidget* owner)
     setFixedSize(kClientSize);
     setFont(UiFont());
     setPalette(DesignedPalette());
+    // The messages are English sentences and paths: left to right in every layout direction.
+    setLayoutDirection(Qt::LeftToRight);
     setModal(true);
     setBackgroundRole(QPalette::Window);
     // Children are stacked in the order of their creation: the lowest first.
