@@ -1,11 +1,14 @@
 // The main window as designed: its controls checked against the design as data, the fit of
-// the labels that size themselves in the interface font, and the keyboard roles.
+// the labels that size themselves and of the buttons' captions in the interface font, and the
+// keyboard roles. Built a second time to run where the fonts are those of a fresh install
+// without recommended packages.
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -13,6 +16,9 @@
 #include "main_window.h"
 #include "ui_font.h"
 #include "window_test_support.h"
+#ifdef TAGSMITH_FRESH_INSTALL_FONTS
+#include "fresh_install_fonts.h"
+#endif
 
 using tagsmith::MainWindow;
 using tagsmith::testing::Control;
@@ -42,8 +48,22 @@ class MainWindowLayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { window_ = std::make_unique<MainWindow>(desktop_); }
-    void cleanup() { window_.reset(); }
+    void initTestCase() {
+#ifdef TAGSMITH_FRESH_INSTALL_FONTS
+        if (!tagsmith::testing::FreshInstallFontsShown()) {
+            QSKIP(qPrintable(QStringLiteral("no fresh install's fonts: ") +
+                             tagsmith::testing::FreshInstallFontsFailure()));
+        }
+        qInfo() << "interface face:" << tagsmith::UiFont().family();
+#endif
+    }
+
+    void init() {
+        window_ = std::make_unique<MainWindow>(desktop_);
+    }
+    void cleanup() {
+        window_.reset();
+    }
 
     void Window() {
         QCOMPARE(window_->windowTitle(), QStringLiteral("Tagsmith v1.0.0"));
@@ -250,6 +270,35 @@ private slots:
             QVERIFY2(!ink.intersects(occupied),
                      qPrintable(name + " overlaps " + other->objectName()));
         }
+    }
+
+    // Each caption stands inside its button with the style's margins, wide and high.
+    void ButtonCaptionsFit_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name :
+             {"cmdBrowse", "cmdGotoDir", "cmdViewHtml", "cmdViewPerl", "cmdClose"}) {
+            QTest::newRow(name) << QString(name);
+        }
+    }
+
+    void ButtonCaptionsFit() {
+        QFETCH(QString, name);
+        auto* button = Control<QPushButton>(window_.get(), name.toUtf8().constData());
+        const QFontMetrics metrics(button->font());
+        const QString caption = QString(button->text()).remove(u'&');
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        const int frame =
+            button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        const int wide = metrics.horizontalAdvance(caption) + 2 * (margin + frame);
+        const int high = metrics.height() + 2 * frame;
+        QVERIFY2(wide <= button->width() && high <= button->height(),
+                 qPrintable(QStringLiteral("%1 needs %2x%3 in %4, has %5x%6")
+                                .arg(caption)
+                                .arg(wide)
+                                .arg(high)
+                                .arg(button->font().family())
+                                .arg(button->width())
+                                .arg(button->height())));
     }
 
     void StatusLineIsTwoFixedWrappingLines() {

@@ -30,7 +30,7 @@ printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than these"
 
 depends="$(dpkg-deb -f "$package" Depends)"
-for library in libc6 libstdc++6 libqt6widgets6 libglib2.0-0 xdg-utils; do
+for library in libc6 libstdc++6 libqt6widgets6 libglib2.0-0 xdg-utils fonts-wine; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
