@@ -1,7 +1,7 @@
 // The program itself on a real X server with a window manager, under the desktop's light and
 // dark GTK themes through Qt's GTK platform theme: each text of the window, as the screen
-// shows it, stands out at least as well in the dark theme as in the light one. The dark
-// screen is kept as dark-desktop.png in the test's working folder.
+// shows it, stands out at least as well in the dark theme as in the light one. The window
+// under the dark theme, with its frame, is kept as dark-desktop.png in the working folder.
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -90,6 +90,18 @@ std::optional<QPoint> ClientOrigin(const QImage& screen) {
     return std::nullopt;
 }
 
+// What stands on the bare desktop: the window with its frame.
+QRect Framed(const QImage& screen) {
+    const QRgb desktop = screen.pixel(0, 0);
+    QRect framed;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            framed |= screen.pixel(x, y) != desktop ? QRect(x, y, 1, 1) : QRect();
+        }
+    }
+    return framed;
+}
+
 pid_t Spawn(const std::vector<std::string>& argv) {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -136,7 +148,12 @@ public:
         }
         qputenv("DISPLAY", display_.toLatin1());
         qputenv("QT_QPA_PLATFORM", "xcb");
-        manager_ = Spawn({"openbox"});
+        // The window manager's dark theme frames the window as on a dark desktop.
+        const QString config = PathIn(config_, QStringLiteral("rc.xml"));
+        WriteFile(config,
+                  "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                  "<theme><name>Onyx</name></theme></openbox_config>\n");
+        manager_ = Spawn({"openbox", "--config-file", config.toStdString()});
     }
     ~RealDesktop() {
         for (const pid_t pid : {manager_, server_}) {
@@ -164,6 +181,7 @@ private:
         return number.empty() ? QString() : QStringLiteral(":") + QString::fromStdString(number);
     }
 
+    TempFolder config_;
     QString missing_;
     QString display_;
     pid_t server_ = -1;
@@ -186,7 +204,8 @@ private slots:
         WriteFile(page_, "<p class=\"note\">Hi</p>\r\n");
         light_ = Screen(QStringLiteral("Adwaita"));
         dark_ = Screen(QStringLiteral("Adwaita:dark"));
-        dark_.save(QDir::current().filePath(QStringLiteral("dark-desktop.png")));
+        dark_.copy(Framed(dark_))
+            .save(QDir::current().filePath(QStringLiteral("dark-desktop.png")));
         QVERIFY2(ClientOrigin(light_) && ClientOrigin(dark_),
                  "the window's white header band is on screen");
     }
