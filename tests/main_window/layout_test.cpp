@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <memory>
@@ -272,7 +273,7 @@ private slots:
         }
     }
 
-    // Each caption stands inside its button with the style's margins, wide and high.
+    // Each caption stands inside the room that the style leaves in its button.
     void ButtonCaptionsFit_data() {
         QTest::addColumn<QString>("name");
         for (const char* name :
@@ -284,21 +285,21 @@ private slots:
     void ButtonCaptionsFit() {
         QFETCH(QString, name);
         auto* button = Control<QPushButton>(window_.get(), name.toUtf8().constData());
-        const QFontMetrics metrics(button->font());
-        const QString caption = QString(button->text()).remove(u'&');
-        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-        const int frame =
-            button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-        const int wide = metrics.horizontalAdvance(caption) + 2 * (margin + frame);
-        const int high = metrics.height() + 2 * frame;
-        QVERIFY2(wide <= button->width() && high <= button->height(),
-                 qPrintable(QStringLiteral("%1 needs %2x%3 in %4, has %5x%6")
-                                .arg(caption)
-                                .arg(wide)
-                                .arg(high)
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QSize needed =
+            QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 needs %2 x %3 in %4, has %5 x %6")
+                                .arg(button->text())
+                                .arg(needed.width())
+                                .arg(needed.height())
                                 .arg(button->font().family())
-                                .arg(button->width())
-                                .arg(button->height())));
+                                .arg(room.width())
+                                .arg(room.height())));
     }
 
     void StatusLineIsTwoFixedWrappingLines() {

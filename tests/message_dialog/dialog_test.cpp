@@ -17,6 +17,9 @@
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/messages.h"
 #include "ui_font.h"
+#ifdef TAGSMITH_FRESH_INSTALL_FONTS
+#include "fresh_install_fonts.h"
+#endif
 
 using tagsmith::ConversionState;
 using tagsmith::DialogMode;
@@ -58,6 +61,16 @@ class MessageDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+#ifdef TAGSMITH_FRESH_INSTALL_FONTS
+        if (!tagsmith::testing::FreshInstallFontsShown()) {
+            QSKIP(qPrintable(QStringLiteral("no fresh install's fonts: ") +
+                             tagsmith::testing::FreshInstallFontsFailure()));
+        }
+        qInfo() << "interface face:" << tagsmith::UiFont().family();
+#endif
+    }
+
     void init() {
         owner_ = std::make_unique<QWidget>();
         owner_->setGeometry(100, 100, 501, 233);
@@ -66,7 +79,9 @@ private slots:
         dialog_ = new MessageDialog(state_, owner_.get());
     }
 
-    void cleanup() { owner_.reset(); }  // takes the dialog with it
+    void cleanup() {
+        owner_.reset();
+    }  // takes the dialog with it
 
     // The design, from the top of the stacking order down; places in pixels.
     void buildsTheDesign_data() {
