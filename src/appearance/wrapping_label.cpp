@@ -106,9 +106,10 @@ void WrappingLabel::paintEvent(QPaintEvent*) {
         wrapped.lines.back() =
             EndedWithEllipsis(wrapped.lines.back(), QFontMetricsF(font()), room.width());
     }
-    for (qsizetype i = 0; i < wrapped.lines.size(); ++i) {
-        DrawLine(painter, wrapped.lines[i], font(), room.topLeft() + QPointF(0, i * pitch),
-                 room.width(), pitch);
+    QPointF top_left = room.topLeft();
+    for (const QString& line : wrapped.lines) {
+        DrawLine(painter, line, font(), top_left, room.width(), pitch);
+        top_left.ry() += pitch;
     }
 }
 

@@ -253,7 +253,7 @@ private:
             20000);
         // And painted, by the window manager's frame too.
         QTest::qWait(500);
-        const QImage screen =
+        QImage screen =
             shown ? QGuiApplication::primaryScreen()->grabWindow(0).toImage() : QImage();
         program.terminate();
         program.waitForFinished();

@@ -12,7 +12,6 @@
 #include "window_test_support.h"
 
 using tagsmith::MainWindow;
-using tagsmith::testing::Control;
 
 namespace {
 
