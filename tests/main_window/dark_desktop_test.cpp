@@ -15,19 +15,21 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "qt_files.h"
 #include "temp_folder.h"
+#include "text_contrast.h"
 
 using tagsmith::testing::PathIn;
 using tagsmith::testing::TempFolder;
+using tagsmith::testing::TextContrast;
 using tagsmith::testing::WriteFile;
 
 namespace {
@@ -43,36 +45,6 @@ constexpr TextArea kAreas[] = {
     {"instruction", {24, 88, 470, 25}}, {"status", {96, 149, 369, 29}},
     {"about", {29, 201, 110, 13}},
 };
-
-double Luminance(QRgb colour) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
-           0.0722 * linear(qBlue(colour));
-}
-
-// The contrast of the text in `area` with its commonest colour, taken for the ground.
-double TextContrast(const QImage& area) {
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < area.height(); ++y) {
-        for (int x = 0; x < area.width(); ++x) {
-            ++counts[area.pixel(x, y)];
-        }
-    }
-    QRgb ground = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        ground = it.value() > counts.value(ground) ? it.key() : ground;
-    }
-    double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double a = Luminance(it.key());
-        const double b = Luminance(ground);
-        best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
-    }
-    return best;
-}
 
 // The top left of the window's client area: where the white header band, a few pixels short
 // of the window's width, begins.
@@ -102,9 +74,15 @@ QRect Framed(const QImage& screen) {
     return framed;
 }
 
+// Starts a program that ends with this one, however this one ends, so that no server is
+// left holding the test runner's output.
 pid_t Spawn(const std::vector<std::string>& argv) {
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) {
+            ::_exit(127);
+        }
         std::vector<char*> args;
         for (const std::string& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));

@@ -1,23 +1,23 @@
 // Every text of both windows as it is painted under a dark desktop palette: it must stand
 // out from what lies beneath it at least as well as under the light palette.
 #include <QApplication>
-#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-#include <cmath>
 #include <memory>
 
 #include "main_window.h"
 #include "message_dialog.h"
 #include "tagsmith/conversion_state.h"
+#include "text_contrast.h"
 #include "window_test_support.h"
 
 using tagsmith::MainWindow;
 using tagsmith::StatusColor;
 using tagsmith::testing::Control;
+using tagsmith::testing::TextContrast;
 
 namespace {
 
@@ -31,45 +31,6 @@ QPalette DarkDesktopPalette() {
     dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(145, 145, 144));
     dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(145, 145, 144));
     return dark;
-}
-
-double Luminance(QRgb colour) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
-           0.0722 * linear(qBlue(colour));
-}
-
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The contrast of the text in `area` with what it stands on: its commonest colour is taken
-// for the ground, the pixel that differs most from it for the ink.
-double TextContrast(const QImage& area) {
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < area.height(); ++y) {
-        for (int x = 0; x < area.width(); ++x) {
-            ++counts[area.pixel(x, y)];
-        }
-    }
-    QRgb ground = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            ground = it.key();
-        }
-    }
-    double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        best = std::max(best, Contrast(it.key(), ground));
-    }
-    return best;
 }
 
 // The windows with a text in every control, as the user sees them after a conversion.
