@@ -41,7 +41,7 @@ struct Scene {
     tagsmith::MessageDialog dialog{state, &window};
 
     explicit Scene(StatusColor status) {
-        window.Start(QString());
+        window.Start(std::string());
         tagsmith::testing::WindowFrontEndOn on(&window);
         on.controls.path->setText(QStringLiteral("/srv/site/index.html"));
         on.front_end.SetStatus("Created PERL File: /srv/site/index.pl", status);

@@ -24,7 +24,7 @@ Shown ShownIn(Qt::LayoutDirection direction, const QString& message) {
     QApplication::setLayoutDirection(direction);
     tagsmith::testing::RecordingDesktop desktop;
     MainWindow window(desktop);
-    window.Start(QString());
+    window.Start(std::string());
     tagsmith::testing::WindowFrontEndOn on(&window);
     on.controls.path->setText(QStringLiteral("/srv/site/index.html"));
     on.front_end.SetStatus("Created PERL File: /srv/site/index.pl", tagsmith::StatusColor::Blue);
