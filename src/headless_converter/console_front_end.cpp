@@ -40,6 +40,9 @@ std::string ReasonFor(const WriteResult& result) {
             return "changed while it was read";
         case WriteError::ScriptAppeared:
             return "appeared during the conversion and was left as it is";
+        case WriteError::ScriptLinkRefused:
+            return "is a link that is not followed (another user's in a shared folder, or one "
+                   "that leads elsewhere than when it was first seen)";
         default:
             return std::strerror(result.error_number);
     }

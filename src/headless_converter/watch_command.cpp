@@ -24,6 +24,7 @@ struct WatchedPage {
     std::string name;
     std::optional<Clock::time_point> due;  // when a change has been quiet long enough
     bool reported_gone = false;
+    std::string script_target;  // the file its script path led to at its first conversion
 };
 
 bool Exists(const std::string& path) {
@@ -40,10 +41,22 @@ ConversionOutcome ConvertOnce(const std::string& path, std::FILE* errors, Consol
     return converter.RequestConversion(path);
 }
 
+// Converts as ConvertOnce does, the script kept where the page's first conversion found it:
+// a link put at the script's name since (by anyone who may write in the folder) is refused.
+ConversionOutcome ConvertPinned(WatchedPage& page, std::FILE* errors, ConsoleReport report,
+                                ConversionState& state) {
+    state.PinnedScriptTarget = page.script_target;
+    const ConversionOutcome outcome = ConvertOnce(page.path, errors, report, state);
+    if (page.script_target.empty()) {
+        page.script_target = state.ScriptTarget;
+    }
+    return outcome;
+}
+
 // Converts the page as --yes does, with every status line.
 void ConvertFirst(WatchedPage& page, std::FILE* errors) {
     ConversionState state;
-    if (ConvertOnce(page.path, errors, ConsoleReport::Everything, state) ==
+    if (ConvertPinned(page, errors, ConsoleReport::Everything, state) ==
         ConversionOutcome::NotFound) {
         page.reported_gone = true;
     }
@@ -62,7 +75,7 @@ void Regenerate(WatchedPage& page, std::FILE* errors) {
     }
     page.reported_gone = false;
     ConversionState state;
-    if (ConvertOnce(page.path, errors, ConsoleReport::FailuresOnly, state) ==
+    if (ConvertPinned(page, errors, ConsoleReport::FailuresOnly, state) ==
         ConversionOutcome::Created) {
         std::fprintf(errors, "%sregenerated %s\n", kReportPrefix, state.OutputPath.c_str());
     }
@@ -107,7 +120,7 @@ int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FIL
                          folder.c_str(), std::strerror(errno));
             return kExitSomeFailed;
         }
-        pages.push_back({file, *number, NameOf(file), std::nullopt, false});
+        pages.push_back({file, *number, NameOf(file), std::nullopt, false, {}});
     }
     for (WatchedPage& page : pages) {
         ConvertFirst(page, errors);

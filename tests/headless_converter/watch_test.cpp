@@ -209,6 +209,36 @@ TEST_F(WatchTest, FailedRegenerationIsReportedAndTheWatchGoesOn) {
     ExpectOneRegeneration("third\r\n");
 }
 
+// Whoever may write in the site's folder can put a link at the script's name; the watch,
+// which asks nothing, never follows a link that its first conversion did not find there.
+TEST_F(WatchTest, LinkPutAtTheScriptsNameLaterIsNotFollowed) {
+    TempFolder elsewhere;
+    const std::string victim = elsewhere / "bashrc";
+    const struct {
+        const char* shape;
+        std::string target;
+    } links[] = {{"absolute", victim},
+                 {"relative",
+                  "../" + std::filesystem::path(elsewhere.Path()).filename().string() + "/bashrc"}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.shape);
+        WriteFile(victim, "export PATH\n");
+        std::filesystem::remove(script_);
+        ASSERT_EQ(::symlink(link.target.c_str(), script_.c_str()), 0);
+        WriteFile(page_, "second\r\n");
+        EXPECT_EQ(watch_->NextLine(kPatience),
+                  "tagsmith-convert: ERROR: Unable to Open File: index.html");
+        EXPECT_EQ(watch_->NextLine(kPatience), "tagsmith-convert: Unable to Open File: index.html");
+        EXPECT_TRUE(
+            watch_->NextLine(kPatience).starts_with("tagsmith-convert: index.pl: is a link"));
+        EXPECT_EQ(ReadFile(victim), "export PATH\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(script_));
+    }
+    std::filesystem::remove(script_);
+    WriteFile(page_, "third\r\n");
+    ExpectOneRegeneration("third\r\n");
+}
+
 TEST_F(WatchTest, InterruptEndsWithStatusZeroAndLeavesOneWholeScript) {
     // A page big enough that the interrupt comes about when its conversion begins: the
     // script is then the old one or the new one, whole, and nothing else is left.

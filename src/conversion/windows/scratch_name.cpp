@@ -4,6 +4,8 @@ namespace tagsmith {
 
 // Windows removes an unfinished hidden file itself, since it is made marked for deletion:
 // none is ever recorded.
+ScratchName::~ScratchName() = default;
+
 void ScratchName::Forget() {}
 
 }  // namespace tagsmith

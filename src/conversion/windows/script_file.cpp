@@ -88,8 +88,8 @@ ScriptFile::ScriptFile() = default;
 ScriptFile::~ScriptFile() = default;
 
 WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page, bool background,
-                              ExistingScript existing) {
-    if (auto result = ResolveTarget(path, page, existing); !result.Ok()) {
+                              ExistingScript existing, const std::string& expected_target) {
+    if (auto result = ResolveTarget(path, page, existing, expected_target); !result.Ok()) {
         return result;
     }
     if (auto result = CreateTemporary(); !result.Ok()) {
@@ -101,8 +101,9 @@ WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page,
     return {};
 }
 
+// Windows follows no link at the script's name: the script path is the file replaced.
 WriteResult ScriptFile::ResolveTarget(const std::string& path, const FileIdentity& page,
-                                      ExistingScript existing) {
+                                      ExistingScript existing, const std::string& /*expected*/) {
     target_ = FullPathOf(path);
     target_name_ = NameOf(target_);
     const HANDLE handle =

@@ -56,7 +56,7 @@ bool PageChanged(HANDLE page, const FileFacts& before, off_t bytes_read) {
 }
 
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
-                       ExistingScript existing) {
+                       ExistingScript existing, const std::string& expected_target) {
     // Shared with everyone: the page is only read, and an editor may save it meanwhile.
     const HANDLE handle = ::CreateFileW(Widen(page_path).c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -82,7 +82,8 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
 
     const bool background = facts->size >= kThreadedFrom;
     ScriptFile script;
-    if (auto result = script.Begin(script_path, facts->identity, background, existing);
+    if (auto result =
+            script.Begin(script_path, facts->identity, background, existing, expected_target);
         !result.Ok()) {
         return result;
     }
@@ -101,11 +102,11 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
 }  // namespace
 
 WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
-                        ExistingScript existing) {
+                        ExistingScript existing, const std::string& expected_target) {
     // The system may refuse the writing thread or the buffers: that is a failed write like
     // any other, and everything made so far is undone on the way out.
     try {
-        return StreamPage(page_path, script_path, existing);
+        return StreamPage(page_path, script_path, existing, expected_target);
     } catch (const std::system_error& error) {
         return {WriteError::NoResources, error.code().value()};
     } catch (const std::bad_alloc&) {
