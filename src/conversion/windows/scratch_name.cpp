@@ -4,7 +4,7 @@ namespace tagsmith {
 
 // Windows removes an unfinished hidden file itself, since it is made marked for deletion:
 // none is ever recorded.
-ScratchName::~ScratchName() = default;
+ScratchName::~ScratchName() {}
 
 void ScratchName::Forget() {}
 
