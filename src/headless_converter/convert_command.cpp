@@ -5,6 +5,7 @@
 
 #include "console_front_end.h"
 #include "product_identity.h"
+#include "shown_name.h"
 #include "tagsmith/converter.h"
 #include "watch_command.h"
 
@@ -73,8 +74,9 @@ int RunConvertCommand(const std::vector<std::string>& arguments, bool input_is_t
                       std::FILE* input, std::FILE* output, std::FILE* errors) {
     const Options options = ParseOptions(arguments);
     if (!options.unknown.empty()) {
-        std::fprintf(errors, "%sunknown option '%s'\n%s", kReportPrefix, options.unknown.c_str(),
-                     kUsage);
+        std::fprintf(errors, "%sunknown option '", kReportPrefix);
+        WriteShownName(options.unknown, errors);
+        std::fprintf(errors, "'\n%s", kUsage);
         return kExitUsage;
     }
     if (options.help) {
