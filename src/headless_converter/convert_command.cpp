@@ -1,7 +1,6 @@
 #include "convert_command.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "console_front_end.h"
 #include "product_identity.h"
@@ -95,7 +94,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments, bool input_is_t
     if (options.watch) {
         const auto watch = MakeSystemFolderWatch();
         if (!watch) {
-            std::fprintf(errors, "%scannot watch: %s\n", kReportPrefix, std::strerror(errno));
+            std::fprintf(errors, "%scannot watch: %s\n", kReportPrefix,
+                         WatchRefusalReason(errno).c_str());
             return kExitSomeFailed;
         }
         return RunWatch(options.files, *watch, errors);

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "console_front_end.h"
 #include "convert_command.h"
+#include "shown_name.h"
 #include "tagsmith/converter.h"
-#include "tagsmith/paths.h"
+#include "watched_location.h"
 
 namespace tagsmith {
 
@@ -20,15 +23,59 @@ using Clock = std::chrono::steady_clock;
 
 struct WatchedPage {
     std::string path;
-    int folder = -1;
-    std::string name;
-    std::optional<Clock::time_point> due;  // when a change has been quiet long enough
+    WatchedLocation named;                  // where the page is named
+    std::optional<WatchedLocation> linked;  // where it really lives, when its name is a link
+    std::optional<Clock::time_point> due;   // when a change has been quiet long enough
     bool reported_gone = false;
 };
 
 bool Exists(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0;
+}
+
+bool IsLink(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// One line on `errors` that holds a name, shown as the console shows names.
+void Report(std::FILE* errors, std::string_view before, const std::string& name,
+            std::string_view after) {
+    std::fprintf(errors, "%s%.*s", kReportPrefix, static_cast<int>(before.size()), before.data());
+    WriteShownName(name, errors);
+    std::fprintf(errors, "%.*s\n", static_cast<int>(after.size()), after.data());
+}
+
+// Follows the location, reporting the folder the system refused to watch.
+bool FollowOrReport(WatchedLocation& location, FolderWatch& watch, std::FILE* errors) {
+    if (Follow(location, watch)) {
+        return true;
+    }
+    const std::string reason = ": " + WatchRefusalReason(errno);
+    Report(errors, "cannot watch the folder ", location.folder, reason);
+    return false;
+}
+
+// Watches where the page's link leads now as well; a link that leads nowhere keeps the
+// place it led to, so that the page is seen when it comes back there.
+void FollowLink(WatchedPage& page, FolderWatch& watch, std::FILE* errors) {
+    if (!IsLink(page.path)) {
+        page.linked.reset();
+        return;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> target(::realpath(page.path.c_str(), nullptr),
+                                                             &std::free);
+    if (!target) {
+        return;
+    }
+    WatchedLocation location = LocationOf(target.get());
+    if (page.linked && page.linked->folder == location.folder &&
+        page.linked->name == location.name) {
+        return;
+    }
+    FollowOrReport(location, watch, errors);
+    page.linked = std::move(location);
 }
 
 // Converts the page as --yes does, writing to errors the lines report asks for; state keeps
@@ -41,7 +88,8 @@ ConversionOutcome ConvertOnce(const std::string& path, std::FILE* errors, Consol
 }
 
 // Converts the page as --yes does, with every status line.
-void ConvertFirst(WatchedPage& page, std::FILE* errors) {
+void ConvertFirst(WatchedPage& page, FolderWatch& watch, std::FILE* errors) {
+    FollowLink(page, watch, errors);
     ConversionState state;
     if (ConvertOnce(page.path, errors, ConsoleReport::Everything, state) ==
         ConversionOutcome::NotFound) {
@@ -51,11 +99,11 @@ void ConvertFirst(WatchedPage& page, std::FILE* errors) {
 
 // Converts the page again after a save: one line when it worked, the failure report when
 // it did not, and one line when the page is gone (once, until it comes back).
-void Regenerate(WatchedPage& page, std::FILE* errors) {
+void Regenerate(WatchedPage& page, FolderWatch& watch, std::FILE* errors) {
+    FollowLink(page, watch, errors);
     if (!Exists(page.path)) {
         if (!page.reported_gone) {
-            std::fprintf(errors, "%s%s is gone; it is converted again when it comes back\n",
-                         kReportPrefix, page.path.c_str());
+            Report(errors, "", page.path, " is gone; it is converted again when it comes back");
             page.reported_gone = true;
         }
         return;
@@ -64,7 +112,7 @@ void Regenerate(WatchedPage& page, std::FILE* errors) {
     ConversionState state;
     if (ConvertOnce(page.path, errors, ConsoleReport::FailuresOnly, state) ==
         ConversionOutcome::Created) {
-        std::fprintf(errors, "%sregenerated %s\n", kReportPrefix, state.OutputPath.c_str());
+        Report(errors, "regenerated ", state.OutputPath, "");
     }
 }
 
@@ -83,12 +131,29 @@ std::optional<std::chrono::milliseconds> TimeToNextDue(const std::vector<Watched
     return std::max(left, std::chrono::milliseconds(0));
 }
 
-void NoteChanges(const std::vector<FolderChange>& changes, std::vector<WatchedPage>& pages) {
+// Whether the change concerns the file at `location`; a folder on its way that came or
+// went is followed again first.
+bool Concerns(WatchedLocation& location, const FolderChange& change, FolderWatch& watch,
+              std::FILE* errors) {
+    switch (ConcernOf(location, change)) {
+        case Concern::None:
+            return false;
+        case Concern::File:
+            return true;
+        case Concern::Path:
+            FollowOrReport(location, watch, errors);
+            return true;
+    }
+    return false;
+}
+
+void NoteChanges(const std::vector<FolderChange>& changes, std::vector<WatchedPage>& pages,
+                 FolderWatch& watch, std::FILE* errors) {
     const Clock::time_point due = Clock::now() + kQuietTime;
     for (const FolderChange& change : changes) {
         for (WatchedPage& page : pages) {
-            if (change.folder == kEveryFolder ||
-                (change.folder == page.folder && change.name == page.name)) {
+            const bool named = Concerns(page.named, change, watch, errors);
+            if (named || (page.linked && Concerns(*page.linked, change, watch, errors))) {
                 page.due = due;
             }
         }
@@ -100,17 +165,18 @@ void NoteChanges(const std::vector<FolderChange>& changes, std::vector<WatchedPa
 int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FILE* errors) {
     std::vector<WatchedPage> pages;
     for (const std::string& file : files) {
-        const std::string folder = FolderOf(file);
-        const std::optional<int> number = watch.Add(folder);
-        if (!number) {
-            std::fprintf(errors, "%scannot watch the folder %s: %s\n", kReportPrefix,
-                         folder.c_str(), std::strerror(errno));
+        WatchedPage page{file, LocationOf(file), std::nullopt, std::nullopt, false};
+        if (!FollowOrReport(page.named, watch, errors)) {
             return kExitSomeFailed;
         }
-        pages.push_back({file, *number, NameOf(file), std::nullopt, false});
+        pages.push_back(std::move(page));
     }
+    // Ctrl-C is heard between two pages: the first pass over many pages can take a while.
     for (WatchedPage& page : pages) {
-        ConvertFirst(page, errors);
+        if (watch.EndAsked()) {
+            return kExitAllConverted;
+        }
+        ConvertFirst(page, watch, errors);
     }
     std::fprintf(errors, "%swatching %zu page%s; Ctrl-C ends\n", kReportPrefix, pages.size(),
                  pages.size() == 1 ? "" : "s");
@@ -119,11 +185,14 @@ int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FIL
         if (!changes) {
             return kExitAllConverted;
         }
-        NoteChanges(*changes, pages);
+        NoteChanges(*changes, pages, watch, errors);
         for (WatchedPage& page : pages) {
             if (page.due && *page.due <= Clock::now()) {
+                if (watch.EndAsked()) {
+                    return kExitAllConverted;
+                }
                 page.due.reset();
-                Regenerate(page, errors);
+                Regenerate(page, watch, errors);
             }
         }
     }
