@@ -480,6 +480,28 @@ TEST(WatchFolders, LinkedPageIsWatchedWhereItLives) {
     }
 }
 
+// A page whose folder is named by a link (a site switched between two copies): when the
+// link is pointed at the other copy, saves there regenerate the script and the old copy is
+// left alone.
+TEST(WatchFolders, FolderLinkPointedElsewhereIsFollowed) {
+    TempFolder folder;
+    for (const char* copy : {"blue", "green"}) {
+        std::filesystem::create_directory(folder / copy);
+        WriteFile(folder / (std::string(copy) + "/index.html"), std::string(copy) + "\r\n");
+    }
+    ASSERT_EQ(::symlink("blue", (folder / "site").c_str()), 0);
+    WatchProcess watch(folder.Path(), {"site/index.html"});
+    watch.WaitUntilWatching();
+    ASSERT_EQ(::symlink("green", (folder / "site.new").c_str()), 0);
+    std::filesystem::rename(folder / "site.new", folder / "site");
+    EXPECT_EQ(watch.NextLine(kPatience), "tagsmith-convert: regenerated site/index.pl");
+    WriteFile(folder / "green/index.html", "green saved\r\n");
+    EXPECT_EQ(watch.NextLine(kPatience), "tagsmith-convert: regenerated site/index.pl");
+    EXPECT_EQ(ReadFile(folder / "green/index.pl"), ReferenceScript("green saved\r\n"));
+    WriteFile(folder / "blue/index.html", "blue saved\r\n");
+    EXPECT_EQ(watch.NextLine(kSilence), "(nothing)");
+}
+
 // Names holding control characters: each report is one line, the name shown escaped.
 TEST(WatchNames, ControlCharactersInNamesAreShownEscaped) {
     TempFolder folder;
