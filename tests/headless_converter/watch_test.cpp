@@ -1,5 +1,7 @@
-// tagsmith-convert --watch as a real process on a real folder: saves of every kind, a page
-// that goes and comes back, a failed regeneration, and the interrupt.
+// tagsmith-convert --watch as a real process on real folders: saves of every kind, a page
+// that goes and comes back, a failed regeneration, real signals at each stage, folders
+// removed, moved and made anew, links, names with control characters, and the system's
+// inotify limits lowered for real in a user namespace.
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
