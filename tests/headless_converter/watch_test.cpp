@@ -348,39 +348,61 @@ TEST(WatchSignals, IgnoredHangupLeavesTheWatchRunning) {
     EXPECT_EQ(watch.Stop(SIGINT), "exit 0");
 }
 
-// Many pages that have scripts: the first pass replaces them one by one, and a request
-// to end it is heard after the page at hand, not after the last.
-TEST(WatchSignals, EndRequestDuringTheFirstPassEndsItAfterThePageAtHand) {
+// Many pages converted one by one, in the first pass (over scripts they had) or after a
+// burst of saves: a request to end is heard after the page at hand, not after the last.
+TEST(WatchSignals, EndRequestAmidManyConversionsEndsThemAfterThePageAtHand) {
     constexpr int kPages = 5000;
-    for (const EndRequest& request : {kEndRequests[0], kEndRequests[1]}) {
-        SCOPED_TRACE(request.name);
-        TempFolder folder;
-        std::vector<std::string> pages;
-        for (int page = 0; page < kPages; ++page) {
-            const std::string name = "p" + std::to_string(page);
-            WriteFile(folder / (name + ".html"), name + "\r\n");
-            WriteFile(folder / (name + ".pl"), "old");
-            pages.push_back(name + ".html");
-        }
-        WatchProcess watch(folder.Path(), pages);
-        for (std::string line; (line = watch.NextLine(kPatience)) != "(nothing)";) {
-            if (line.starts_with("tagsmith-convert: Created PERL File: ")) {
-                break;
+    struct Stage {
+        const char* name;
+        bool burst;           // all pages saved once the watch is on
+        const char* started;  // the line that tells the conversions have begun
+    };
+    const Stage stages[] = {
+        {"first pass", false, "tagsmith-convert: Created PERL File: "},
+        {"burst of saves", true, "tagsmith-convert: regenerated "},
+    };
+    const auto name_of = [](int page) { return "p" + std::to_string(page); };
+    for (const Stage& stage : stages) {
+        for (const EndRequest& request : {kEndRequests[0], kEndRequests[1]}) {
+            SCOPED_TRACE(std::string(stage.name) + "/" + request.name);
+            TempFolder folder;
+            std::vector<std::string> pages;
+            for (int page = 0; page < kPages; ++page) {
+                WriteFile(folder / (name_of(page) + ".html"), name_of(page) + "\r\n");
+                WriteFile(folder / (name_of(page) + ".pl"), "old");
+                pages.push_back(name_of(page) + ".html");
             }
-        }
-        EXPECT_EQ(watch.Stop(request.signal), request.ending);
-        int replaced = 0;
-        for (int page = 0; page < kPages; ++page) {
-            const std::string name = "p" + std::to_string(page);
-            const std::string script = ReadFile(folder / (name + ".pl"));
-            if (script != "old") {
-                ++replaced;
-                EXPECT_EQ(script, ReferenceScript(name + "\r\n")) << name;
+            WatchProcess watch(folder.Path(), pages);
+            const auto text_of = [&](int page) {
+                return (stage.burst ? "saved " : "") + name_of(page) + "\r\n";
+            };
+            if (stage.burst) {
+                watch.WaitUntilWatching();
+                for (int page = 0; page < kPages; ++page) {
+                    WriteFile(folder / (name_of(page) + ".html"), text_of(page));
+                }
             }
+            for (std::string line; (line = watch.NextLine(kPatience)) != "(nothing)";) {
+                if (line.starts_with(stage.started)) {
+                    break;
+                }
+            }
+            EXPECT_EQ(watch.Stop(request.signal), request.ending);
+            int converted = 0;
+            for (int page = 0; page < kPages; ++page) {
+                const std::string script = ReadFile(folder / (name_of(page) + ".pl"));
+                if (script == ReferenceScript(text_of(page))) {
+                    ++converted;
+                } else if (stage.burst) {
+                    EXPECT_EQ(script, ReferenceScript(name_of(page) + "\r\n")) << page;
+                } else {
+                    EXPECT_EQ(script, "old") << page;
+                }
+            }
+            EXPECT_GE(converted, 1);
+            EXPECT_LT(converted, kPages / 2) << "the conversions ran on after the request";
+            EXPECT_EQ(folder.Names().size(), 2u * kPages);
         }
-        EXPECT_GE(replaced, 1);
-        EXPECT_LT(replaced, kPages / 2) << "the first pass ran on after the request";
-        EXPECT_EQ(folder.Names().size(), 2u * kPages);
     }
 }
 
