@@ -11,6 +11,8 @@
 
 #include "console_front_end.h"
 #include "convert_command.h"
+#include "page_stamp.h"
+#include "pages_by_name.h"
 #include "shown_name.h"
 #include "tagsmith/converter.h"
 #include "watched_location.h"
@@ -27,12 +29,31 @@ struct WatchedPage {
     std::optional<WatchedLocation> linked;  // where it really lives, when its name is a link
     std::optional<Clock::time_point> due;   // when a change has been quiet long enough
     bool reported_gone = false;
+    std::optional<PageStamp> converted;  // the page when last converted; none when gone
 };
 
-bool Exists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
-}
+// What the watch works with: the pages, and which of them each watched name concerns.
+struct Watching {
+    FolderWatch& watch;
+    std::FILE* errors;
+    std::vector<WatchedPage> pages;
+    PagesByName index;
+    bool index_stale = true;  // a location was followed since the index was made
+
+    void RefreshIndex() {
+        if (!index_stale) {
+            return;
+        }
+        index.Clear();
+        for (std::size_t at = 0; at < pages.size(); ++at) {
+            index.Add(pages[at].named, at);
+            if (pages[at].linked) {
+                index.Add(*pages[at].linked, at);
+            }
+        }
+        index_stale = false;
+    }
+};
 
 bool IsLink(const std::string& path) {
     struct stat status {};
@@ -48,20 +69,24 @@ void Report(std::FILE* errors, std::string_view before, const std::string& name,
 }
 
 // Follows the location, reporting the folder the system refused to watch.
-bool FollowOrReport(WatchedLocation& location, FolderWatch& watch, std::FILE* errors) {
-    if (Follow(location, watch)) {
+bool FollowOrReport(WatchedLocation& location, Watching& watching) {
+    watching.index_stale = true;
+    if (Follow(location, watching.watch)) {
         return true;
     }
     const std::string reason = ": " + WatchRefusalReason(errno);
-    Report(errors, "cannot watch the folder ", location.folder, reason);
+    Report(watching.errors, "cannot watch the folder ", location.folder, reason);
     return false;
 }
 
 // Watches where the page's link leads now as well; a link that leads nowhere keeps the
 // place it led to, so that the page is seen when it comes back there.
-void FollowLink(WatchedPage& page, FolderWatch& watch, std::FILE* errors) {
+void FollowLink(WatchedPage& page, Watching& watching) {
     if (!IsLink(page.path)) {
-        page.linked.reset();
+        if (page.linked) {
+            page.linked.reset();
+            watching.index_stale = true;
+        }
         return;
     }
     const std::unique_ptr<char, decltype(&std::free)> target(::realpath(page.path.c_str(), nullptr),
@@ -74,7 +99,7 @@ void FollowLink(WatchedPage& page, FolderWatch& watch, std::FILE* errors) {
         page.linked->name == location.name) {
         return;
     }
-    FollowOrReport(location, watch, errors);
+    FollowOrReport(location, watching);
     page.linked = std::move(location);
 }
 
@@ -88,10 +113,11 @@ ConversionOutcome ConvertOnce(const std::string& path, std::FILE* errors, Consol
 }
 
 // Converts the page as --yes does, with every status line.
-void ConvertFirst(WatchedPage& page, FolderWatch& watch, std::FILE* errors) {
-    FollowLink(page, watch, errors);
+void ConvertFirst(WatchedPage& page, Watching& watching) {
+    FollowLink(page, watching);
+    page.converted = StampOf(page.path);
     ConversionState state;
-    if (ConvertOnce(page.path, errors, ConsoleReport::Everything, state) ==
+    if (ConvertOnce(page.path, watching.errors, ConsoleReport::Everything, state) ==
         ConversionOutcome::NotFound) {
         page.reported_gone = true;
     }
@@ -99,20 +125,22 @@ void ConvertFirst(WatchedPage& page, FolderWatch& watch, std::FILE* errors) {
 
 // Converts the page again after a save: one line when it worked, the failure report when
 // it did not, and one line when the page is gone (once, until it comes back).
-void Regenerate(WatchedPage& page, FolderWatch& watch, std::FILE* errors) {
-    FollowLink(page, watch, errors);
-    if (!Exists(page.path)) {
+void Regenerate(WatchedPage& page, Watching& watching) {
+    FollowLink(page, watching);
+    page.converted = StampOf(page.path);
+    if (!page.converted) {
         if (!page.reported_gone) {
-            Report(errors, "", page.path, " is gone; it is converted again when it comes back");
+            Report(watching.errors, "", page.path,
+                   " is gone; it is converted again when it comes back");
             page.reported_gone = true;
         }
         return;
     }
     page.reported_gone = false;
     ConversionState state;
-    if (ConvertOnce(page.path, errors, ConsoleReport::FailuresOnly, state) ==
+    if (ConvertOnce(page.path, watching.errors, ConsoleReport::FailuresOnly, state) ==
         ConversionOutcome::Created) {
-        Report(errors, "regenerated ", state.OutputPath, "");
+        Report(watching.errors, "regenerated ", state.OutputPath, "");
     }
 }
 
@@ -133,50 +161,75 @@ std::optional<std::chrono::milliseconds> TimeToNextDue(const std::vector<Watched
 
 // Whether the change concerns the file at `location`; a folder on its way that came or
 // went is followed again first.
-bool Concerns(WatchedLocation& location, const FolderChange& change, FolderWatch& watch,
-              std::FILE* errors) {
+bool Concerns(WatchedLocation& location, const FolderChange& change, Watching& watching) {
     switch (ConcernOf(location, change)) {
         case Concern::None:
             return false;
         case Concern::File:
             return true;
         case Concern::Path:
-            FollowOrReport(location, watch, errors);
+            FollowOrReport(location, watching);
             return true;
     }
     return false;
 }
 
-void NoteChanges(const std::vector<FolderChange>& changes, std::vector<WatchedPage>& pages,
-                 FolderWatch& watch, std::FILE* errors) {
+// The system lost count of the changes: every location is followed again, and the pages
+// that differ from their last conversion are converted again, the others not: over 5,000
+// pages in one folder, the watch's own scripts overflowed the count, and converting every
+// page again overflowed it again, without end.
+void NoteLostCount(Watching& watching, Clock::time_point due) {
+    for (WatchedPage& page : watching.pages) {
+        FollowOrReport(page.named, watching);
+        if (page.linked) {
+            FollowOrReport(*page.linked, watching);
+        }
+        if (StampOf(page.path) != page.converted) {
+            page.due = due;
+        }
+    }
+}
+
+void NoteChanges(const std::vector<FolderChange>& changes, Watching& watching) {
     const Clock::time_point due = Clock::now() + kQuietTime;
+    bool count_lost = false;
     for (const FolderChange& change : changes) {
-        for (WatchedPage& page : pages) {
-            const bool named = Concerns(page.named, change, watch, errors);
-            if (named || (page.linked && Concerns(*page.linked, change, watch, errors))) {
+        if (change.folder == kEveryFolder) {
+            count_lost = true;
+            continue;
+        }
+        watching.RefreshIndex();
+        for (const std::size_t at : watching.index.Find(change)) {
+            WatchedPage& page = watching.pages[at];
+            const bool named = Concerns(page.named, change, watching);
+            if (named || (page.linked && Concerns(*page.linked, change, watching))) {
                 page.due = due;
             }
         }
+    }
+    if (count_lost) {
+        NoteLostCount(watching, due);
     }
 }
 
 }  // namespace
 
 int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FILE* errors) {
-    std::vector<WatchedPage> pages;
+    Watching watching{watch, errors, {}, {}, true};
     for (const std::string& file : files) {
-        WatchedPage page{file, LocationOf(file), std::nullopt, std::nullopt, false};
-        if (!FollowOrReport(page.named, watch, errors)) {
+        WatchedPage page{file, LocationOf(file), std::nullopt, std::nullopt, false, std::nullopt};
+        if (!FollowOrReport(page.named, watching)) {
             return kExitSomeFailed;
         }
-        pages.push_back(std::move(page));
+        watching.pages.push_back(std::move(page));
     }
+    std::vector<WatchedPage>& pages = watching.pages;
     // Ctrl-C is heard between two pages: the first pass over many pages can take a while.
     for (WatchedPage& page : pages) {
         if (watch.EndAsked()) {
             return kExitAllConverted;
         }
-        ConvertFirst(page, watch, errors);
+        ConvertFirst(page, watching);
     }
     std::fprintf(errors, "%swatching %zu page%s; Ctrl-C ends\n", kReportPrefix, pages.size(),
                  pages.size() == 1 ? "" : "s");
@@ -185,14 +238,14 @@ int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FIL
         if (!changes) {
             return kExitAllConverted;
         }
-        NoteChanges(*changes, pages, watch, errors);
+        NoteChanges(*changes, watching);
         for (WatchedPage& page : pages) {
             if (page.due && *page.due <= Clock::now()) {
                 if (watch.EndAsked()) {
                     return kExitAllConverted;
                 }
                 page.due.reset();
-                Regenerate(page, watch, errors);
+                Regenerate(page, watching);
             }
         }
     }

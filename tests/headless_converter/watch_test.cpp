@@ -406,6 +406,28 @@ TEST(WatchSignals, EndRequestAmidManyConversionsEndsThemAfterThePageAtHand) {
     }
 }
 
+// Thousands of pages in one folder: the changes made by writing their scripts are more
+// than the system counts, and once it has lost count only the pages that differ from
+// their conversion are converted again; then one save gives one regeneration.
+TEST(WatchPages, ManyPagesInOneFolderAreConvertedOnceEach) {
+    constexpr int kPages = 5000;
+    TempFolder folder;
+    std::vector<std::string> pages;
+    for (int page = 0; page < kPages; ++page) {
+        const std::string name = "p" + std::to_string(page);
+        pages.push_back(name + ".html");
+        WriteFile(folder / pages.back(), name + "\r\n");
+        WriteFile(folder / (name + ".pl"), "old");  // replaced: more changes than created
+    }
+    WatchProcess watch(folder.Path(), pages);
+    watch.WaitUntilWatching();
+    EXPECT_EQ(watch.NextLine(kSilence), "(nothing)");
+    WriteFile(folder / "p7.html", "saved\r\n");
+    EXPECT_EQ(watch.NextLine(kPatience), "tagsmith-convert: regenerated p7.pl");
+    EXPECT_EQ(watch.NextLine(kSilence), "(nothing)");
+    EXPECT_EQ(ReadFile(folder / "p7.pl"), ReferenceScript("saved\r\n"));
+}
+
 // The page's folder, or one above it, removed or moved away and then made anew: the watch
 // reports the page gone, follows the nearest folder that is left, and watches the new
 // folder once it is back; the old one, moved elsewhere, is no longer watched.
