@@ -1,11 +1,10 @@
 #include "watch_command.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
+#include <climits>
 #include <optional>
 #include <string_view>
 
@@ -15,6 +14,7 @@
 #include "pages_by_name.h"
 #include "shown_name.h"
 #include "tagsmith/converter.h"
+#include "tagsmith/paths.h"
 #include "watched_location.h"
 
 namespace tagsmith {
@@ -25,9 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 struct WatchedPage {
     std::string path;
-    WatchedLocation named;                  // where the page is named
-    std::optional<WatchedLocation> linked;  // where it really lives, when its name is a link
-    std::optional<Clock::time_point> due;   // when a change has been quiet long enough
+    WatchedLocation named;                 // where the page is named
+    std::vector<WatchedLocation> links;    // where its name leads, link by link, when a link
+    std::optional<Clock::time_point> due;  // when a change has been quiet long enough
     bool reported_gone = false;
     std::optional<PageStamp> converted;  // the page when last converted; none when gone
 };
@@ -47,17 +47,34 @@ struct Watching {
         index.Clear();
         for (std::size_t at = 0; at < pages.size(); ++at) {
             index.Add(pages[at].named, at);
-            if (pages[at].linked) {
-                index.Add(*pages[at].linked, at);
+            for (const WatchedLocation& link : pages[at].links) {
+                index.Add(link, at);
             }
         }
         index_stale = false;
     }
 };
 
-bool IsLink(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+// Each place the link at `path` leads to, link after link, as written in the links (so that
+// a folder link on the way, such as a "current" that points at a release, is watched by its
+// name): none when `path` is no link.
+std::vector<std::string> LinkChain(const std::string& path) {
+    constexpr int kMostLinks = 40;  // the system's own limit before ELOOP
+    std::vector<std::string> chain;
+    std::string at = path;
+    char target[PATH_MAX];
+    for (int link = 0; link < kMostLinks; ++link) {
+        const ssize_t length = ::readlink(at.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+            break;
+        }
+        const std::string_view written(target, static_cast<std::size_t>(length));
+        at = written.front() == kPathSeparator
+                 ? std::string(written)
+                 : FolderOf(at) + kPathSeparator + std::string(written);
+        chain.push_back(at);
+    }
+    return chain;
 }
 
 // One line on `errors` that holds a name, shown as the console shows names.
@@ -79,28 +96,25 @@ bool FollowOrReport(WatchedLocation& location, Watching& watching) {
     return false;
 }
 
-// Watches where the page's link leads now as well; a link that leads nowhere keeps the
-// place it led to, so that the page is seen when it comes back there.
-void FollowLink(WatchedPage& page, Watching& watching) {
-    if (!IsLink(page.path)) {
-        if (page.linked) {
-            page.linked.reset();
-            watching.index_stale = true;
-        }
+// Watches where the page's link leads now as well, each link of the way; a link that leads
+// nowhere is watched where it leads, so that the page is seen when it comes back there.
+void FollowLinks(WatchedPage& page, Watching& watching) {
+    const std::vector<std::string> chain = LinkChain(page.path);
+    const bool same =
+        std::equal(chain.begin(), chain.end(), page.links.begin(), page.links.end(),
+                   [](const std::string& path, const WatchedLocation& link) {
+                       return FolderOf(path) == link.folder && NameOf(path) == link.name;
+                   });
+    if (same) {
         return;
     }
-    const std::unique_ptr<char, decltype(&std::free)> target(::realpath(page.path.c_str(), nullptr),
-                                                             &std::free);
-    if (!target) {
-        return;
+    page.links.clear();
+    for (const std::string& path : chain) {
+        WatchedLocation location = LocationOf(path);
+        FollowOrReport(location, watching);
+        page.links.push_back(std::move(location));
     }
-    WatchedLocation location = LocationOf(target.get());
-    if (page.linked && page.linked->folder == location.folder &&
-        page.linked->name == location.name) {
-        return;
-    }
-    FollowOrReport(location, watching);
-    page.linked = std::move(location);
+    watching.index_stale = true;
 }
 
 // Converts the page as --yes does, writing to errors the lines report asks for; state keeps
@@ -114,7 +128,7 @@ ConversionOutcome ConvertOnce(const std::string& path, std::FILE* errors, Consol
 
 // Converts the page as --yes does, with every status line.
 void ConvertFirst(WatchedPage& page, Watching& watching) {
-    FollowLink(page, watching);
+    FollowLinks(page, watching);
     page.converted = StampOf(page.path);
     ConversionState state;
     if (ConvertOnce(page.path, watching.errors, ConsoleReport::Everything, state) ==
@@ -126,7 +140,7 @@ void ConvertFirst(WatchedPage& page, Watching& watching) {
 // Converts the page again after a save: one line when it worked, the failure report when
 // it did not, and one line when the page is gone (once, until it comes back).
 void Regenerate(WatchedPage& page, Watching& watching) {
-    FollowLink(page, watching);
+    FollowLinks(page, watching);
     page.converted = StampOf(page.path);
     if (!page.converted) {
         if (!page.reported_gone) {
@@ -181,8 +195,8 @@ bool Concerns(WatchedLocation& location, const FolderChange& change, Watching& w
 void NoteLostCount(Watching& watching, Clock::time_point due) {
     for (WatchedPage& page : watching.pages) {
         FollowOrReport(page.named, watching);
-        if (page.linked) {
-            FollowOrReport(*page.linked, watching);
+        for (WatchedLocation& link : page.links) {
+            FollowOrReport(link, watching);
         }
         if (StampOf(page.path) != page.converted) {
             page.due = due;
@@ -201,8 +215,11 @@ void NoteChanges(const std::vector<FolderChange>& changes, Watching& watching) {
         watching.RefreshIndex();
         for (const std::size_t at : watching.index.Find(change)) {
             WatchedPage& page = watching.pages[at];
-            const bool named = Concerns(page.named, change, watching);
-            if (named || (page.linked && Concerns(*page.linked, change, watching))) {
+            bool concerned = Concerns(page.named, change, watching);
+            for (WatchedLocation& link : page.links) {
+                concerned = Concerns(link, change, watching) || concerned;
+            }
+            if (concerned) {
                 page.due = due;
             }
         }
@@ -217,7 +234,7 @@ void NoteChanges(const std::vector<FolderChange>& changes, Watching& watching) {
 int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FILE* errors) {
     Watching watching{watch, errors, {}, {}, true};
     for (const std::string& file : files) {
-        WatchedPage page{file, LocationOf(file), std::nullopt, std::nullopt, false, std::nullopt};
+        WatchedPage page{file, LocationOf(file), {}, std::nullopt, false, std::nullopt};
         if (!FollowOrReport(page.named, watching)) {
             return kExitSomeFailed;
         }

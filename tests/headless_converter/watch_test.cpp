@@ -526,6 +526,53 @@ TEST(WatchFolders, LinkedPageIsWatchedWhereItLives) {
     }
 }
 
+// A page reached through more than one link: when a link on the way is pointed from one
+// release to the other, the watch follows it there, and the old release is left alone.
+TEST(WatchFolders, LinkChainIsFollowedLinkByLink) {
+    struct Link {
+        const char* path;
+        const char* target;
+    };
+    struct Case {
+        const char* shape;
+        std::vector<Link> links;  // made in this order
+        Link repointed;           // the link that then leads to the other release
+    };
+    const Case cases[] = {
+        {"folder link on the way",
+         {{"current", "v1"}, {"site/index.html", "../current/index.html"}},
+         {"current", "v2"}},
+        {"file link in the middle",
+         {{"mid/index.html", "../v1/index.html"}, {"site/index.html", "../mid/index.html"}},
+         {"mid/index.html", "../v2/index.html"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        TempFolder folder;
+        for (const char* made : {"site", "mid", "v1", "v2"}) {
+            std::filesystem::create_directory(folder / made);
+            WriteFile(folder / (std::string(made) + "/index.html"), std::string(made) + "\r\n");
+        }
+        for (const Link& link : c.links) {
+            std::filesystem::remove(folder / link.path);
+            ASSERT_EQ(::symlink(link.target, (folder / link.path).c_str()), 0) << link.path;
+        }
+        WatchProcess watch(folder.Path(), {"site/index.html"});
+        watch.WaitUntilWatching();
+        const std::string repointed = folder / c.repointed.path;
+        ASSERT_EQ(::symlink(c.repointed.target, (repointed + ".new").c_str()), 0);
+        std::filesystem::rename(repointed + ".new", repointed);
+        const std::string regenerated = "tagsmith-convert: regenerated site/index.pl";
+        EXPECT_EQ(watch.NextLine(kPatience), regenerated);
+        EXPECT_EQ(ReadFile(folder / "site/index.pl"), ReferenceScript("v2\r\n"));
+        WriteFile(folder / "v2/index.html", "v2 saved\r\n");
+        EXPECT_EQ(watch.NextLine(kPatience), regenerated);
+        EXPECT_EQ(ReadFile(folder / "site/index.pl"), ReferenceScript("v2 saved\r\n"));
+        WriteFile(folder / "v1/index.html", "v1 saved\r\n");
+        EXPECT_EQ(watch.NextLine(kSilence), "(nothing)");
+    }
+}
+
 // A page whose folder is named by a link (a site switched between two copies): when the
 // link is pointed at the other copy, saves there regenerate the script and the old copy is
 // left alone.
