@@ -45,23 +45,17 @@ ConversionOutcome Converter::StartJob(const std::string& path) {
 ConversionOutcome Converter::ConvertFile() {
     ui_.SetStatus(std::string(messages::kValidating), StatusColor::Blue);
     DerivePaths(ui_.PathText(), state_);
+    if (ToStream()) {
+        state_.OutputPath = destination_.name;
+    }
 
     if (!PageFound(state_.InputPath)) {
         return ReportNotFound();
     }
-    const bool asked = ScriptExists(state_.OutputPath);
-    if (asked) {
-        state_.DialogAnswer = ConversionState::kCancelled;
-        ui_.AskConfirm(
-            Join(messages::kErrorAlreadyExists, messages::kLineBreak, state_.OutputPath));
-        ui_.Repaint();
-        if (state_.DialogAnswer == ConversionState::kCancelled) {
-            ui_.SetButtonEnabled(ViewButton::ViewHtml, true);
-            ui_.SetButtonEnabled(ViewButton::ViewPerl, true);
-            ui_.SetButtonEnabled(ViewButton::GotoDir, true);
-            ui_.SetStatus(Join(messages::kAlreadyExists, state_.OutputPath), StatusColor::Red);
-            return ConversionOutcome::KeptExisting;
-        }
+    // A stream has no script to replace.
+    const bool asked = !ToStream() && ScriptExists(state_.OutputPath);
+    if (asked && KeepsExistingScript()) {
+        return ConversionOutcome::KeptExisting;
     }
 
     ui_.SetButtonEnabled(ViewButton::ViewHtml, true);
@@ -71,10 +65,38 @@ ConversionOutcome Converter::ConvertFile() {
 
     const ExistingScript existing =
         asked ? ExistingScript::MayBeReplaced : ExistingScript::MustNotExist;
-    if (const WriteResult result = WriteScript(state_.InputPath, state_.OutputPath, existing);
-        !result.Ok()) {
-        return ReportWriteFailure(result);
+    const WriteResult result = ToStream()
+                                   ? WriteScriptToStream(state_.InputPath, destination_.stream)
+                                   : WriteScript(state_.InputPath, state_.OutputPath, existing);
+    return result.Ok() ? ReportCreated() : ReportWriteFailure(result);
+}
+
+ConversionOutcome Converter::ConvertOpenPage(int page, const std::string& name) {
+    ui_.SetPathText(name);
+    ui_.SetStatus(std::string(messages::kValidating), StatusColor::Blue);
+    state_.InputPath = name;
+    state_.OutputPath = destination_.name;
+    ui_.SetStatus(std::string(messages::kProcessing), StatusColor::Blue);
+    const WriteResult result = WriteOpenPageToStream(page, destination_.stream);
+    return result.Ok() ? ReportCreated() : ReportWriteFailure(result);
+}
+
+// Asks before the existing script is replaced; true when the user keeps it.
+bool Converter::KeepsExistingScript() {
+    state_.DialogAnswer = ConversionState::kCancelled;
+    ui_.AskConfirm(Join(messages::kErrorAlreadyExists, messages::kLineBreak, state_.OutputPath));
+    ui_.Repaint();
+    if (state_.DialogAnswer != ConversionState::kCancelled) {
+        return false;
     }
+    ui_.SetButtonEnabled(ViewButton::ViewHtml, true);
+    ui_.SetButtonEnabled(ViewButton::ViewPerl, true);
+    ui_.SetButtonEnabled(ViewButton::GotoDir, true);
+    ui_.SetStatus(Join(messages::kAlreadyExists, state_.OutputPath), StatusColor::Red);
+    return true;
+}
+
+ConversionOutcome Converter::ReportCreated() {
     ui_.SetButtonEnabled(ViewButton::ViewPerl, true);
     ui_.SetStatus(Join(messages::kCreated, state_.OutputPath), StatusColor::Blue);
     return ConversionOutcome::Created;
