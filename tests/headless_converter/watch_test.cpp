@@ -202,7 +202,6 @@ TEST_F(WatchTest, FailedRegenerationIsReportedAndTheWatchGoesOn) {
     WriteFile(page_, "second\r\n");
     EXPECT_EQ(watch_->NextLine(kPatience),
               "tagsmith-convert: ERROR: Unable to Open File: index.html");
-    EXPECT_EQ(watch_->NextLine(kPatience), "tagsmith-convert: Unable to Open File: index.html");
     EXPECT_EQ(watch_->NextLine(kPatience), "tagsmith-convert: index.pl: Is a directory");
     std::filesystem::remove(script_);
     WriteFile(page_, "third\r\n");

@@ -157,7 +157,9 @@ TEST(Races, PageThatChangesWhileReadFailsAndKeepsTheOldScript) {
         WriteFile(page, long_page);
         WriteFile(script, kTheirs);
 
-        const RunningProgram program = StartProgram({ConverterProgram(), "--yes", page});
+        // --verbose: the "Processing..." line tells when the page is being read.
+        const RunningProgram program =
+            StartProgram({ConverterProgram(), "--yes", "--verbose", page});
         std::string errors = ReadErrorsUntil(program, "Processing...");
         EXPECT_TRUE(WaitForScriptOpen(program.pid, box.Path(), page));
         change.change(page);
