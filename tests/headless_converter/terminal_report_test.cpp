@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ TerminalRun RunOnTerminal(const TempFolder& folder, const std::vector<std::strin
                           const std::string& typed = "") {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal";
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
         return {};
     }
     const std::string terminal = ::ptsname(master);
@@ -114,7 +116,20 @@ std::vector<std::string> Screen(const std::string& bytes) {
     return lines;
 }
 
+// Why no pseudo-terminal can be had here (a system without /dev/pts), or empty.
+std::string TerminalSkipReason() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) {
+        return std::string("no pseudo-terminal: ") + std::strerror(errno);
+    }
+    ::close(master);
+    return "";
+}
+
 TEST(TerminalReport, OneProgressLineThenTheFailuresAndTheFinalCount) {
+    if (const std::string reason = TerminalSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
     const std::string me = "tagsmith-convert: ";
     struct Case {
         const char* name;
