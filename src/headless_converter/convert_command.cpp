@@ -170,8 +170,9 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const ConsoleSt
         return kExitAllConverted;
     }
     if (options.version) {
-        std::fprintf(streams.output, "tagsmith-convert (%s) %s\n", product::kName,
-                     product::kVersion);
+        std::fprintf(streams.output, "tagsmith-convert (%s) %s\nCopyright %s\nLicense: %s\n",
+                     product::kName, product::kVersion, product::kAuthorName,
+                     product::kLicense);
         return kExitAllConverted;
     }
     if (options.files.empty()) {

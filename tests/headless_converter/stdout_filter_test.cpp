@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "files.h"
-#include "script_formatter.h"
+#include "format_script.h"
 #include "temp_folder.h"
 
 namespace tagsmith {
 namespace {
 
+using testing::FormatScript;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
