@@ -171,8 +171,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const ConsoleSt
     }
     if (options.version) {
         std::fprintf(streams.output, "tagsmith-convert (%s) %s\nCopyright %s\nLicense: %s\n",
-                     product::kName, product::kVersion, product::kAuthorName,
-                     product::kLicense);
+                     product::kName, product::kVersion, product::kAuthorName, product::kLicense);
         return kExitAllConverted;
     }
     if (options.files.empty()) {
