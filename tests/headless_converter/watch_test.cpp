@@ -277,7 +277,6 @@ TEST_F(WatchTest, FailedRegenerationIsReportedAndTheWatchGoesOn) {
     WriteFile(page_, "second\r\n");
     EXPECT_EQ(watch_->NextLine(kPatience),
               "tagsmith-convert: ERROR: Unable to Open File: index.html");
-    EXPECT_EQ(watch_->NextLine(kPatience), "tagsmith-convert: Unable to Open File: index.html");
     EXPECT_EQ(watch_->NextLine(kPatience), "tagsmith-convert: index.pl: Is a directory");
     std::filesystem::remove(script_);
     WriteFile(page_, "third\r\n");
@@ -303,7 +302,6 @@ TEST_F(WatchTest, LinkPutAtTheScriptsNameLaterIsNotFollowed) {
         WriteFile(page_, "second\r\n");
         EXPECT_EQ(watch_->NextLine(kPatience),
                   "tagsmith-convert: ERROR: Unable to Open File: index.html");
-        EXPECT_EQ(watch_->NextLine(kPatience), "tagsmith-convert: Unable to Open File: index.html");
         EXPECT_TRUE(
             watch_->NextLine(kPatience).starts_with("tagsmith-convert: index.pl: is a link"));
         EXPECT_EQ(ReadFile(victim), "export PATH\n");

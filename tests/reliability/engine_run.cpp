@@ -167,8 +167,13 @@ std::string CheckConverterReport(const ChildResult& run, Report report, const st
             last.resize(reason + 1);
         }
     }
-    if (!EndsWith(last, prefix + texts.status + "\n")) {
-        problems += "the last status is not \"" + texts.status + "\"\n";
+    // A failure is told once, by its message; the status would only repeat it.
+    const std::string told = message.empty() ? texts.status : message;
+    if (!EndsWith(last, prefix + told + "\n")) {
+        problems += "the last line is not \"" + told + "\"\n";
+    }
+    if (!message.empty() && run.errors.find(prefix + texts.status + "\n") != std::string::npos) {
+        problems += "the failure is told twice\n";
     }
     if (report != Report::Created && run.errors.find("Created PERL File: ") != std::string::npos) {
         problems += "a false success\n";
