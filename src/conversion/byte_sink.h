@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <span>
 
+#include "tagsmith/write_result.h"
+
 namespace tagsmith {
 
 // Where the script writer puts its bytes: it fills a block the sink lends it and hands
@@ -14,6 +16,9 @@ public:
     // Takes the first `used` bytes of `filled` (an empty span at the start) and returns
     // the block to fill next, of at least two bytes.
     virtual std::span<char> Exchange(std::span<char> filled, std::size_t used) = 0;
+
+    // The first failure of taking blocks, which stops the reading of the page.
+    virtual WriteResult Error() const { return {}; }
 };
 
 }  // namespace tagsmith

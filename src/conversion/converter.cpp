@@ -54,28 +54,26 @@ ConversionOutcome Converter::StartJob(const std::string& path) {
 ConversionOutcome Converter::ConvertFile() {
     ui_.SetStatus(std::string(messages::kValidating), StatusColor::Blue);
     DerivePaths(ui_.PathText(), state_);
+    if (ToStream()) {
+        state_.OutputPath = destination_.name;
+    }
 
     if (!PageFound(state_.InputPath)) {
         return ReportNotFound();
     }
-    const ScriptTarget target = FindScriptTarget(state_.OutputPath);
-    state_.ScriptTarget = target.path;
-    const std::string& expected =
-        state_.PinnedScriptTarget.empty() ? target.path : state_.PinnedScriptTarget;
-    if (target.result.error == WriteError::ScriptLinkRefused || expected != target.path) {
-        return ReportWriteFailure({WriteError::ScriptLinkRefused, EACCES});  // nothing is asked
-    }
-    const std::string shown = ScriptShown(state_.OutputPath, target);
-    const bool asked = ScriptExists(state_.OutputPath);
-    if (asked) {
-        state_.DialogAnswer = ConversionState::kCancelled;
-        ui_.AskConfirm(Join(messages::kErrorAlreadyExists, messages::kLineBreak, shown));
-        ui_.Repaint();
-        if (state_.DialogAnswer == ConversionState::kCancelled) {
-            ui_.SetButtonEnabled(ViewButton::ViewHtml, true);
-            ui_.SetButtonEnabled(ViewButton::ViewPerl, true);
-            ui_.SetButtonEnabled(ViewButton::GotoDir, true);
-            ui_.SetStatus(Join(messages::kAlreadyExists, state_.OutputPath), StatusColor::Red);
+    std::string shown = state_.OutputPath;
+    std::string expected;  // the file the script path led to when the question was asked
+    bool asked = false;
+    if (!ToStream()) {  // a stream has no script to replace
+        const ScriptTarget target = FindScriptTarget(state_.OutputPath);
+        state_.ScriptTarget = target.path;
+        expected = state_.PinnedScriptTarget.empty() ? target.path : state_.PinnedScriptTarget;
+        if (target.result.error == WriteError::ScriptLinkRefused || expected != target.path) {
+            return ReportWriteFailure({WriteError::ScriptLinkRefused, EACCES});  // nothing asked
+        }
+        shown = ScriptShown(state_.OutputPath, target);
+        asked = ScriptExists(state_.OutputPath);
+        if (asked && KeepsExistingScript(shown)) {
             return ConversionOutcome::KeptExisting;
         }
     }
@@ -87,12 +85,40 @@ ConversionOutcome Converter::ConvertFile() {
 
     const ExistingScript existing =
         asked ? ExistingScript::MayBeReplaced : ExistingScript::MustNotExist;
-    const WriteResult result = WriteScript(state_.InputPath, state_.OutputPath, existing, expected);
-    if (!result.Ok()) {
-        return ReportWriteFailure(result);
+    const WriteResult result =
+        ToStream() ? WriteScriptToStream(state_.InputPath, destination_.stream)
+                   : WriteScript(state_.InputPath, state_.OutputPath, existing, expected);
+    return result.Ok() ? ReportCreated(shown, result.ownership_lost) : ReportWriteFailure(result);
+}
+
+ConversionOutcome Converter::ConvertOpenPage(int page, const std::string& name) {
+    ui_.SetPathText(name);
+    ui_.SetStatus(std::string(messages::kValidating), StatusColor::Blue);
+    state_.InputPath = name;
+    state_.OutputPath = destination_.name;
+    ui_.SetStatus(std::string(messages::kProcessing), StatusColor::Blue);
+    const WriteResult result = WriteOpenPageToStream(page, destination_.stream);
+    return result.Ok() ? ReportCreated(state_.OutputPath) : ReportWriteFailure(result);
+}
+
+// Asks before the existing script is replaced; true when the user keeps it.
+bool Converter::KeepsExistingScript(const std::string& shown) {
+    state_.DialogAnswer = ConversionState::kCancelled;
+    ui_.AskConfirm(Join(messages::kErrorAlreadyExists, messages::kLineBreak, shown));
+    ui_.Repaint();
+    if (state_.DialogAnswer != ConversionState::kCancelled) {
+        return false;
     }
+    ui_.SetButtonEnabled(ViewButton::ViewHtml, true);
     ui_.SetButtonEnabled(ViewButton::ViewPerl, true);
-    if (result.ownership_lost) {
+    ui_.SetButtonEnabled(ViewButton::GotoDir, true);
+    ui_.SetStatus(Join(messages::kAlreadyExists, state_.OutputPath), StatusColor::Red);
+    return true;
+}
+
+ConversionOutcome Converter::ReportCreated(const std::string& shown, bool ownership_lost) {
+    ui_.SetButtonEnabled(ViewButton::ViewPerl, true);
+    if (ownership_lost) {
         ui_.SetStatus(Join(messages::kCreated, shown, messages::kOwnershipLost), StatusColor::Red);
     } else {
         ui_.SetStatus(Join(messages::kCreated, shown), StatusColor::Blue);

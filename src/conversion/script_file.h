@@ -40,7 +40,7 @@ public:
     // Writes or queues the filled block and lends the next; the first failure sticks
     // and is told by Error and Commit.
     std::span<char> Exchange(std::span<char> filled, std::size_t used) override;
-    WriteResult Error() const;
+    WriteResult Error() const override;
 
     WriteResult Commit();
 

@@ -14,6 +14,7 @@
 #include "page_window.h"
 #include "script_file.h"
 #include "script_formatter.h"
+#include "script_spool.h"
 #include "tagsmith/unique_fd.h"
 
 namespace tagsmith {
@@ -34,7 +35,7 @@ bool PageShrank(int page, off_t size) {
 
 // Feeds the page from `bytes_read` to `size` window by window, as far as it can be
 // mapped; reading goes on from where this stops.
-WriteResult FeedMapped(int page, off_t size, ScriptFormatter& formatter, const ScriptFile& script,
+WriteResult FeedMapped(int page, off_t size, ScriptFormatter& formatter, const ByteSink& script,
                        off_t& bytes_read) {
     while (bytes_read < size) {
         const auto length =
@@ -60,7 +61,7 @@ WriteResult FeedMapped(int page, off_t size, ScriptFormatter& formatter, const S
 // that fits one block takes one read. A thread of its own for reading cost a 300 MB page
 // 16% more cpu for 6% less wall time, since the page is copied from memory, not waited
 // for.
-WriteResult FeedRead(int page, ScriptFormatter& formatter, const ScriptFile& script,
+WriteResult FeedRead(int page, ScriptFormatter& formatter, const ByteSink& script,
                      off_t& bytes_read) {
     const std::span<char> block = ReadBlock(0);
     for (;;) {
@@ -80,7 +81,7 @@ WriteResult FeedRead(int page, ScriptFormatter& formatter, const ScriptFile& scr
 }
 
 // `bytes_read` counts what came.
-WriteResult FeedPage(int page, off_t size, ScriptFormatter& formatter, const ScriptFile& script,
+WriteResult FeedPage(int page, off_t size, ScriptFormatter& formatter, const ByteSink& script,
                      off_t& bytes_read) {
     if (size > static_cast<off_t>(kBlockSize)) {
         if (auto result = FeedMapped(page, size, formatter, script, bytes_read); !result.Ok()) {
@@ -110,14 +111,12 @@ bool PageChanged(int page, const struct stat& before, off_t bytes_read) {
            (before.st_size != 0 && bytes_read != before.st_size);
 }
 
-WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
-                       ExistingScript existing, const std::string& expected_target) {
+WriteResult OpenPage(const std::string& page_path, UniqueFd& page, struct stat& page_status) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-    UniqueFd page(::open(page_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    page.Reset(::open(page_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!page) {
         return {WriteError::PageUnreadable, errno};
     }
-    struct stat page_status {};
     if (::fstat(page.Get(), &page_status) != 0) {
         return {WriteError::PageUnreadable, errno};
     }
@@ -125,6 +124,16 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
         return {WriteError::PageNotRegular, EINVAL};
     }
     ::posix_fadvise(page.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return {};
+}
+
+WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
+                       ExistingScript existing, const std::string& expected_target) {
+    UniqueFd page;
+    struct stat page_status {};
+    if (auto result = OpenPage(page_path, page, page_status); !result.Ok()) {
+        return result;
+    }
 
     // A thread for writing pays for itself only on a page of kThreadedFrom and more.
     const bool background = page_status.st_size >= kThreadedFrom;
@@ -147,19 +156,123 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     return script.Commit();
 }
 
-}  // namespace
+// The page never receives its own script: a stream that is the page is refused before a
+// byte is read.
+WriteResult RefuseOwnPage(int out, const struct stat& page_status) {
+    struct stat out_status {};
+    if (::fstat(out, &out_status) != 0) {
+        return {WriteError::ScriptWrite, errno};
+    }
+    if (S_ISREG(out_status.st_mode) && out_status.st_dev == page_status.st_dev &&
+        out_status.st_ino == page_status.st_ino) {
+        return {WriteError::ScriptIsPage, EEXIST};
+    }
+    return {};
+}
 
-WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
-                        ExistingScript existing, const std::string& expected_target) {
-    // The system may refuse the writing thread or the buffers: that is a
-    // failed write like any other, and everything made so far is undone on the way out.
+WriteResult SpoolPageAt(const std::string& page_path, int out, ScriptSpool& spool) {
+    UniqueFd page;
+    struct stat page_status {};
+    if (auto result = OpenPage(page_path, page, page_status); !result.Ok()) {
+        return result;
+    }
+    if (auto result = RefuseOwnPage(out, page_status); !result.Ok()) {
+        return result;
+    }
+    ScriptFormatter formatter(spool);
+    off_t bytes_read = 0;
+    if (auto result = FeedPage(page.Get(), page_status.st_size, formatter, spool, bytes_read);
+        !result.Ok()) {
+        return result;
+    }
+    if (PageChanged(page.Get(), page_status, bytes_read)) {
+        return {WriteError::PageChanged, EAGAIN};
+    }
+    formatter.Finish();
+    return {};
+}
+
+// Reads from where the descriptor stands to its end, with read(): a pipe or a terminal
+// has no size and cannot be mapped.
+WriteResult FeedStream(int page, ScriptFormatter& formatter, off_t& bytes_read) {
+    const std::span<char> block = ReadBlock(0);
+    for (;;) {
+        const ssize_t got = ::read(page, block.data(), block.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return {WriteError::PageRead, errno};
+        }
+        if (got == 0) {
+            return {};
+        }
+        bytes_read += static_cast<off_t>(got);
+        formatter.Feed({block.data(), static_cast<std::size_t>(got)});
+    }
+}
+
+// A regular file is held to the rules of a named page: not its own script, and not
+// changed while it is read (from where it stood).
+WriteResult SpoolOpenPage(int page, int out, ScriptSpool& spool) {
+    struct stat page_status {};
+    if (::fstat(page, &page_status) != 0) {
+        return {WriteError::PageUnreadable, errno};
+    }
+    const bool regular = S_ISREG(page_status.st_mode);
+    const off_t start = regular ? ::lseek(page, 0, SEEK_CUR) : 0;
+    if (regular) {
+        if (auto result = RefuseOwnPage(out, page_status); !result.Ok()) {
+            return result;
+        }
+    }
+    ScriptFormatter formatter(spool);
+    off_t bytes_read = 0;
+    if (auto result = FeedStream(page, formatter, bytes_read); !result.Ok()) {
+        return result;
+    }
+    if (regular && PageChanged(page, page_status, start + bytes_read)) {
+        return {WriteError::PageChanged, EAGAIN};
+    }
+    formatter.Finish();
+    return {};
+}
+
+// The system may refuse the writing thread or the buffers: that is a failed write like
+// any other, and everything made so far is undone on the way out.
+template <typename Work>
+WriteResult WithinResources(const Work& work) {
     try {
-        return StreamPage(page_path, script_path, existing, expected_target);
+        return work();
     } catch (const std::system_error& error) {
         return {WriteError::NoResources, error.code().value()};
     } catch (const std::bad_alloc&) {
         return {WriteError::NoResources, ENOMEM};
     }
+}
+
+}  // namespace
+
+WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
+                        ExistingScript existing, const std::string& expected_target) {
+    return WithinResources(
+        [&] { return StreamPage(page_path, script_path, existing, expected_target); });
+}
+
+WriteResult WriteScriptToStream(const std::string& page_path, int out) {
+    return WithinResources([&] {
+        ScriptSpool spool;
+        const WriteResult result = SpoolPageAt(page_path, out, spool);
+        return result.Ok() ? spool.WriteTo(out) : result;
+    });
+}
+
+WriteResult WriteOpenPageToStream(int page, int out) {
+    return WithinResources([&] {
+        ScriptSpool spool;
+        const WriteResult result = SpoolOpenPage(page, out, spool);
+        return result.Ok() ? spool.WriteTo(out) : result;
+    });
 }
 
 }  // namespace tagsmith

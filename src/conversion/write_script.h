@@ -15,4 +15,12 @@ WriteResult WriteScript(const std::string& page_path, const std::string& script_
                         ExistingScript existing = ExistingScript::MayBeReplaced,
                         const std::string& expected_target = {});
 
+// Streams the page at `page_path` into memory and, once its script is complete, writes it
+// to the open descriptor `out`, which must not be the page. A failure writes nothing.
+WriteResult WriteScriptToStream(const std::string& page_path, int out);
+
+// The same for a page already open on `page` (a pipe or a terminal as well as a file),
+// read from where it stands to its end.
+WriteResult WriteOpenPageToStream(int page, int out);
+
 }  // namespace tagsmith

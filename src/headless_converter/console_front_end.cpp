@@ -1,13 +1,20 @@
 #include "console_front_end.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
+#include "shown_name.h"
 #include "tagsmith/messages.h"
 
 namespace tagsmith {
 
 namespace {
+
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
 
 // The part of a question after its first line break: the path it is about.
 std::string_view AfterFirstBreak(std::string_view text) {
@@ -16,20 +23,24 @@ std::string_view AfterFirstBreak(std::string_view text) {
                                         : text.substr(at + messages::kLineBreak.size());
 }
 
+// The page the type question is about, which it shows between brackets.
+std::string_view PageOfTypeQuestion(std::string_view question) {
+    std::string_view path = AfterFirstBreak(question);
+    path = path.substr(0, path.find(messages::kLineBreak));
+    if (path.size() >= 2 && path.front() == '[' && path.back() == ']') {
+        path = path.substr(1, path.size() - 2);
+    }
+    return path;
+}
+
 // What a question answered yes means, as a plain note.
 std::string NoteForYes(std::string_view question) {
-    if (question.substr(0, messages::kErrorAlreadyExists.size()) == messages::kErrorAlreadyExists) {
+    if (StartsWith(question, messages::kErrorAlreadyExists)) {
         return "replacing " + std::string(AfterFirstBreak(question));
     }
-    if (question.substr(0, messages::kErrorUnrecognizedType.size()) ==
-        messages::kErrorUnrecognizedType) {
-        std::string_view rest = AfterFirstBreak(question);
-        const auto end = rest.find(messages::kLineBreak);
-        std::string_view path = rest.substr(0, end);
-        if (path.size() >= 2 && path.front() == '[' && path.back() == ']') {
-            path = path.substr(1, path.size() - 2);
-        }
-        return "converting " + std::string(path) + " although its type is not recognised";
+    if (StartsWith(question, messages::kErrorUnrecognizedType)) {
+        return "converting " + std::string(PageOfTypeQuestion(question)) +
+               " although its type is not recognised";
     }
     return "yes: " + std::string(question);
 }
@@ -43,19 +54,49 @@ std::string ReasonFor(const WriteResult& result) {
         case WriteError::ScriptLinkRefused:
             return "is a link that is not followed (another user's in a shared folder, or one "
                    "that leads elsewhere than when it was first seen)";
+        case WriteError::ScriptIsPage:
+            return "is the page itself";
         default:
             return std::strerror(result.error_number);
     }
 }
 
+// Progress of a job: only a verbose report shows it.
+bool IsProgress(std::string_view status, StatusColor color) {
+    return color == StatusColor::Blue && !StartsWith(status, messages::kCreated);
+}
+
 }  // namespace
+
+// The page's or the script's name where it begins `text` and must be shown escaped; empty
+// otherwise. The longer first: a page without a "." is the start of its script's name.
+std::string_view ConsoleFrontEnd::NameToShowAt(std::string_view text) const {
+    const std::string& page = path_;
+    const std::string& script = state_.OutputPath;
+    for (const std::string* name :
+         page.size() >= script.size() ? std::array{&page, &script} : std::array{&script, &page}) {
+        if (!name->empty() && text.starts_with(*name) && NeedsShowing(*name)) {
+            return *name;
+        }
+    }
+    return {};
+}
 
 // Written piece by piece: the console allocates nothing between two conversions, so that
 // the heap stays as the engine leaves it.
 void ConsoleFrontEnd::WriteOneLine(std::string_view text) {
+    if (progress_) {
+        progress_->Clear();
+    }
     std::fputs(kReportPrefix, output_);
     char last = ' ';
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const std::string_view name = NameToShowAt(text.substr(i)); !name.empty()) {
+            WriteShownName(name, output_);
+            i += name.size() - 1;
+            last = name.back();
+            continue;
+        }
         if (text.substr(i, messages::kLineBreak.size()) == messages::kLineBreak) {
             i += messages::kLineBreak.size() - 1;
             if (last != ' ') {
@@ -65,7 +106,7 @@ void ConsoleFrontEnd::WriteOneLine(std::string_view text) {
             continue;
         }
         last = text[i];
-        std::fputc(last, output_);
+        WriteShownName(text.substr(i, 1), output_);
     }
 }
 
@@ -76,13 +117,24 @@ void ConsoleFrontEnd::WriteLine(std::string_view text) {
 }
 
 void ConsoleFrontEnd::SetStatus(const std::string& text, StatusColor color) {
-    if (report_ == ConsoleReport::Everything || color == StatusColor::Red) {
+    if (color == StatusColor::Red) {
+        // The message or the declined question before it told this failure already.
+        if (!std::exchange(failure_told_, false)) {
+            WriteLine(text);
+        }
+        return;
+    }
+    failure_told_ = false;
+    const bool shown = report_ == ConsoleReport::Everything ||
+                       (report_ == ConsoleReport::OneLinePerPage && !IsProgress(text, color));
+    if (shown) {
         WriteLine(text);
     }
 }
 
 void ConsoleFrontEnd::ShowMessage(const std::string& text) {
     WriteLine(text);
+    failure_told_ = true;
 }
 
 void ConsoleFrontEnd::AskConfirm(const std::string& text) {
@@ -93,30 +145,61 @@ void ConsoleFrontEnd::AskConfirm(const std::string& text) {
             }
             state_.DialogAnswer = ConversionState::kConfirmed;
             return;
-        case ConsoleAnswers::Ask: {
+        case ConsoleAnswers::Ask:
             WriteOneLine(text);
             std::fputs(" [y/N] ", output_);
             std::fflush(output_);
             if (ReadYes()) {
                 state_.DialogAnswer = ConversionState::kConfirmed;
+                return;
             }
+            TellDeclined(text);
             return;
-        }
         case ConsoleAnswers::No:
             WriteLine(text);
+            TellDeclined(text);
             return;
     }
+}
+
+// The page stays without its script: the question alone does not say so.
+void ConsoleFrontEnd::TellDeclined(std::string_view question) {
+    const std::string_view page = StartsWith(question, messages::kErrorUnrecognizedType)
+                                      ? PageOfTypeQuestion(question)
+                                      : std::string_view(path_);
+    WriteLine(std::string(page) + " not converted: the answer was no");
+    failure_told_ = true;
 }
 
 void ConsoleFrontEnd::TellFailureReason(const std::string& file, const WriteResult& result) {
     WriteLine(file + ": " + ReasonFor(result));  // once, after a failure
 }
 
-// One line is one answer, however long: the rest of it is read and dropped.
+void ConsoleFrontEnd::PageDone(ConversionOutcome outcome) {
+    ++done_;
+    failed_ += outcome == ConversionOutcome::Created ? 0 : 1;
+    if (progress_) {
+        progress_->Show(done_, failed_);
+    }
+}
+
+void ConsoleFrontEnd::BatchDone() {
+    if (progress_) {
+        progress_->Finish(done_, failed_);
+    }
+}
+
+// One line is one answer, however long: the rest of it is read and dropped. An answer
+// ended by the end of input (Ctrl-D) leaves the cursor on the prompt's line: it is ended.
 bool ConsoleFrontEnd::ReadYes() {
     const int first = std::fgetc(input_);
-    for (int c = first; c != '\n' && c != EOF;) {
+    int c = first;
+    while (c != '\n' && c != EOF) {
         c = std::fgetc(input_);
+    }
+    if (c == EOF) {
+        std::fputc('\n', output_);
+        std::fflush(output_);
     }
     return first == 'y' || first == 'Y';
 }

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "progress_line.h"
+#include "report_prefix.h"
+#include "tagsmith/conversion_outcome.h"
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/front_end.h"
 
 namespace tagsmith {
-
-// What begins every line the program writes on standard error: its name.
-inline constexpr const char* kReportPrefix = "tagsmith-convert: ";
 
 // How the console answers the engine's questions.
 enum class ConsoleAnswers {
@@ -19,10 +21,13 @@ enum class ConsoleAnswers {
     No,   // declined: there is nobody to ask
 };
 
-// What the console reports of a conversion.
+// What the console reports of a conversion. Failures, each once with its reason, are
+// reported in every case.
 enum class ConsoleReport {
-    Everything,    // every status, message and question, one line each
-    FailuresOnly,  // only what went wrong: a watch regenerates again and again
+    Everything,      // every status, note and question, one line each (--verbose)
+    OneLinePerPage,  // a log: each page's outcome in one line
+    FailuresOnly,    // only what went wrong: a watch regenerates again and again, and on a
+                     // terminal the progress line tells the rest
 };
 
 // The engine's front end on a terminal: the path box is a string, there are no buttons,
@@ -47,10 +52,23 @@ public:
     bool DialogShowing() const override { return false; }
     void TellFailureReason(const std::string& file, const WriteResult& result) override;
 
+    // A batch of `pages` on a terminal: one line that tells how far it has come is
+    // redrawn after each page, and the lines of failures are written above it.
+    void ShowProgress(std::size_t pages) { progress_.emplace(output_, pages); }
+
+    // Counts the page whose request ended so, and redraws the progress line.
+    void PageDone(ConversionOutcome outcome);
+
+    // Puts the final count in the progress line's place, when there is one.
+    void BatchDone();
+
 private:
-    // A message's own line breaks become one blank, so that each message is one line.
+    // A message's own line breaks become one blank and the names in it are shown escaped
+    // (see WriteShownName), so that each message is one line.
     void WriteOneLine(std::string_view text);
+    std::string_view NameToShowAt(std::string_view text) const;
     void WriteLine(std::string_view text);
+    void TellDeclined(std::string_view question);
     bool ReadYes();
 
     ConversionState& state_;
@@ -59,6 +77,10 @@ private:
     std::FILE* input_;
     std::FILE* output_;
     std::string path_;
+    bool failure_told_ = false;  // the red status that follows repeats what was told
+    std::optional<ProgressLine> progress_;
+    std::size_t done_ = 0;
+    std::size_t failed_ = 0;
 };
 
 }  // namespace tagsmith

@@ -1,5 +1,6 @@
 #include "tagsmith/converter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "files.h"
 #include "format_script.h"
 #include "recording_front_end.h"
+#include "tagsmith/unique_fd.h"
 #include "temp_folder.h"
 
 namespace tagsmith {
@@ -292,6 +294,36 @@ TEST_F(ConverterTest, EmptyPageGivesBannerAndHeaderOnly) {
     EXPECT_EQ(converter.RequestConversion(page), ConversionOutcome::Created);
     EXPECT_EQ(ReadFile(script), FormatScript(""));
     EXPECT_EQ(ui.events.back(), "blue Created PERL File: " + script);
+}
+
+// A converter whose destination is a stream: the script goes there whole, no file is made
+// and no script beside the page is asked about, whether the page is named or already open.
+TEST_F(ConverterTest, StreamDestinationGetsTheWholeScriptAndNoFileIsMade) {
+    WriteFile(page, kPage);
+    WriteFile(script, "old");
+    for (const bool open_page : {false, true}) {
+        SCOPED_TRACE(open_page ? "open page" : "named page");
+        const std::string out_path = folder / "out";
+        WriteFile(out_path, "");
+        UniqueFd out(::open(out_path.c_str(), O_WRONLY | O_CLOEXEC));
+        UniqueFd in(::open(page.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(out && in);
+        ConversionState stream_state;
+        RecordingFrontEnd stream_ui{stream_state};
+        Converter to_stream(stream_state, stream_ui, {out.Get(), "the stream"});
+        const std::string name = open_page ? std::string("the page") : page;
+        EXPECT_EQ(open_page ? to_stream.ConvertOpenPage(in.Get(), name)
+                            : to_stream.RequestConversion(page),
+                  ConversionOutcome::Created);
+        EXPECT_EQ(ReadFile(out_path), FormatScript(kPage));
+        EXPECT_EQ(stream_ui.events.back(), "blue Created PERL File: the stream");
+        for (const std::string& event : stream_ui.events) {
+            EXPECT_EQ(event.rfind("ask", 0), std::string::npos) << event;
+        }
+        EXPECT_EQ(stream_state.InputPath, name);
+        EXPECT_EQ(ReadFile(script), "old");
+        EXPECT_EQ(ReadFile(page), kPage);
+    }
 }
 
 }  // namespace

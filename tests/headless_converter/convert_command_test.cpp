@@ -53,26 +53,55 @@ CommandRun RunCommand(const std::vector<std::string>& arguments, bool terminal =
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     CommandRun run;
-    run.status = RunConvertCommand(arguments, terminal, in, out, err);
+    run.status = RunConvertCommand(
+        arguments, {.input = in, .output = out, .errors = err, .input_is_terminal = terminal});
     std::fclose(in);
     run.out = Drain(out);
     run.err = Drain(err);
     return run;
 }
 
+// In a log each page is one line; --verbose adds every step.
 TEST(ConvertCommand, WritesEachScriptAndReportsOneLineEach) {
-    TempFolder folder;
-    WriteFile(folder / "a.html", "A");
-    WriteFile(folder / "b.htm", "B");
-    const CommandRun run = RunCommand({folder / "a.html", folder / "b.htm"});
-    EXPECT_EQ(run.status, kExitAllConverted);
-    EXPECT_EQ(ReadFile(folder / "a.pl"), FormatScript("A"));
-    EXPECT_EQ(ReadFile(folder / "b.pl"), FormatScript("B"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool scripts_exist;
+        bool verbose;
+    };
+    const Case cases[] = {
+        {"log", {}, false, false},
+        {"log/verbose", {"--verbose"}, false, true},
+        {"log/replacing", {"--yes"}, true, false},
+        {"log/replacing/verbose", {"-v", "--yes"}, true, true},
+    };
     const std::string me = "tagsmith-convert: ";
-    EXPECT_EQ(run.err, me + "Validating...\n" + me + "Processing...\n" + me +
-                           "Created PERL File: " + (folder / "a.pl") + "\n" + me +
-                           "Validating...\n" + me + "Processing...\n" + me +
-                           "Created PERL File: " + (folder / "b.pl") + "\n");
+    for (const auto& c : cases) {
+        TempFolder folder;
+        WriteFile(folder / "a.html", "A");
+        WriteFile(folder / "b.htm", "B");
+        std::string expected;
+        for (const char* stem : {"a", "b"}) {
+            const std::string script = folder / (std::string(stem) + ".pl");
+            if (c.scripts_exist) {
+                WriteFile(script, "old");
+            }
+            if (c.verbose) {
+                expected += me + "Validating...\n";
+                expected += c.scripts_exist ? me + "replacing " + script + "\n" : "";
+                expected += me + "Processing...\n";
+            }
+            expected += me + "Created PERL File: " + script + "\n";
+        }
+        auto arguments = c.options;
+        arguments.push_back(folder / "a.html");
+        arguments.push_back(folder / "b.htm");
+        const CommandRun run = RunCommand(arguments);
+        EXPECT_EQ(run.status, kExitAllConverted) << c.name;
+        EXPECT_EQ(ReadFile(folder / "a.pl"), FormatScript("A")) << c.name;
+        EXPECT_EQ(ReadFile(folder / "b.pl"), FormatScript("B")) << c.name;
+        EXPECT_EQ(run.err, expected) << c.name;
+    }
 }
 
 TEST(ConvertCommand, AnyFileWithoutItsScriptMakesTheStatusOne) {
@@ -95,8 +124,10 @@ TEST(ConvertCommand, QuestionsAreAnsweredByYesByTheTerminalOrDeclined) {
         bool replaced;
     };
     const Case cases[] = {
-        {"yes_option", {"--yes"}, false, "", true}, {"terminal/y", {}, true, "y\n", true},
-        {"terminal/enter", {}, true, "\n", false},  {"terminal/eof", {}, true, "", false},
+        {"yes_option", {"--yes", "--verbose"}, false, "", true},
+        {"terminal/y", {}, true, "y\n", true},
+        {"terminal/enter", {}, true, "\n", false},
+        {"terminal/eof", {}, true, "", false},
         {"no_terminal", {}, false, "y\n", false},
     };
     for (const auto& c : cases) {
@@ -148,10 +179,106 @@ TEST(ConvertCommand, EachTypedLineIsOneAnswer) {
     }
 }
 
+// The lines of standard error without the program's name before each.
+std::vector<std::string> ReportLines(const std::string& err) {
+    std::vector<std::string> lines;
+    std::istringstream stream(err);
+    const std::string me = "tagsmith-convert: ";
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line.rfind(me, 0) == 0 ? line.substr(me.size()) : "(no name) " + line);
+    }
+    return lines;
+}
+
+// Each failure is told once, then its reason once: never the message and then its status.
+TEST(ConvertCommand, EachFailureIsOneLineAndItsReasonOneMore) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        const char* page;
+        bool script_is_folder;
+        bool script_exists;
+        bool terminal;
+        std::vector<std::string> expected;  // "@" stands for the folder
+    };
+    const Case cases[] = {
+        {"page/missing",
+         {},
+         "gone.html",
+         false,
+         false,
+         false,
+         {"ERROR: File Not Found: @/gone.html"}},
+        {"page/missing/verbose",
+         {"--verbose"},
+         "gone.html",
+         false,
+         false,
+         false,
+         {"Validating...", "ERROR: File Not Found: @/gone.html"}},
+        {"script/folder",
+         {"--yes"},
+         "a.html",
+         true,
+         false,
+         false,
+         {"ERROR: Unable to Open File: @/a.html", "@/a.pl: Is a directory"}},
+        {"script/exists/declined",
+         {},
+         "a.html",
+         false,
+         true,
+         false,
+         {"ERROR: File already exists ! @/a.pl", "@/a.html not converted: the answer was no"}},
+        {"type/declined",
+         {},
+         "notes.md",
+         false,
+         false,
+         false,
+         {"ERROR: Unrecognized file type : \"md\" [@/notes.md] Continue Tagsmithing this file?",
+          "@/notes.md not converted: the answer was no"}},
+        {"type/declined/terminal_eof",
+         {},
+         "notes.md",
+         false,
+         false,
+         true,
+         {"ERROR: Unrecognized file type : \"md\" [@/notes.md] Continue Tagsmithing this file? "
+          "[y/N] ",
+          "@/notes.md not converted: the answer was no"}},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string stem = std::string(c.page).substr(0, std::string(c.page).find('.'));
+        if (std::string(c.page) != "gone.html") {
+            WriteFile(folder / c.page, "P");
+        }
+        if (c.script_is_folder) {
+            std::filesystem::create_directory(folder / (stem + ".pl"));
+        }
+        if (c.script_exists) {
+            WriteFile(folder / (stem + ".pl"), "old");
+        }
+        auto arguments = c.options;
+        arguments.push_back(folder / c.page);
+        const CommandRun run = RunCommand(arguments, c.terminal, "");
+        EXPECT_EQ(run.status, kExitSomeFailed) << c.name;
+        std::vector<std::string> expected;
+        for (std::string line : c.expected) {
+            for (auto at = line.find('@'); at != std::string::npos; at = line.find('@')) {
+                line.replace(at, 1, folder.Path());
+            }
+            expected.push_back(line);
+        }
+        EXPECT_EQ(ReportLines(run.err), expected) << c.name << "\n" << run.err;
+    }
+}
+
 TEST(ConvertCommand, OtherTypeUnderYesIsAPlainNote) {
     TempFolder folder;
     WriteFile(folder / "notes.md", "N");
-    const CommandRun run = RunCommand({"--yes", folder / "notes.md"});
+    const CommandRun run = RunCommand({"--yes", "--verbose", folder / "notes.md"});
     EXPECT_EQ(run.status, kExitAllConverted);
     EXPECT_NE(run.err.find("tagsmith-convert: converting " + (folder / "notes.md") +
                            " although its type is not recognised\n"),
@@ -173,17 +300,112 @@ TEST(ConvertCommand, FailureReportEndsWithTheReasonAndItsFile) {
     const CommandRun run = RunCommand(arguments);
     EXPECT_EQ(run.status, kExitSomeFailed);
     const std::string me = "tagsmith-convert: ";
-    EXPECT_NE(run.err.find(me + "Unable to Open File: " + (folder / "site.html") + "\n" + me +
-                           (folder / "site.pl") + ": Is a directory\n"),
+    EXPECT_NE(run.err.find(me + "ERROR: Unable to Open File: " + (folder / "site.html") + "\n" +
+                           me + (folder / "site.pl") + ": Is a directory\n"),
               std::string::npos)
         << run.err;
 #ifndef _WIN32
     // A page that fails while it is read: /proc is Linux's.
-    EXPECT_NE(run.err.find(me + "Unable to Open File: " + (folder / "mem.html") + "\n" + me +
+    EXPECT_NE(run.err.find(me + "ERROR: Unable to Open File: " + (folder / "mem.html") + "\n" + me +
                            (folder / "mem.html") + ": Input/output error\n"),
               std::string::npos)
         << run.err;
 #endif
+}
+
+// A name that holds control characters never breaks a report in two: each message is one
+// line after the program's name, the name shown escaped as GNU tools quote names.
+TEST(ConvertCommand, ControlCharactersInNamesAreShownEscaped) {
+    enum class Script { None, Old, Folder };  // an old one asks the question
+    struct Case {
+        const char* shape;
+        std::string page;  // its name in the folder
+        bool page_exists;
+        Script script;
+        std::vector<std::string> options;
+        std::string shown;  // a line the report must hold, after the folder's path
+    };
+    const Case cases[] = {
+        {"created/newline", "n\nl.html", true, Script::None, {}, "Created PERL File: @/n\\nl.pl"},
+        {"created/carriage_return",
+         "c\rr.html",
+         true,
+         Script::None,
+         {},
+         "Created PERL File: @/c\\rr.pl"},
+        {"created/escape",
+         "e\x1b[31m.html",
+         true,
+         Script::None,
+         {},
+         "Created PERL File: @/e\\033[31m.pl"},
+        {"created/tab_and_backslash",
+         "t\tb\\s.html",
+         true,
+         Script::None,
+         {},
+         "Created PERL File: @/t\\tb\\\\s.pl"},
+        {"created/crlf", "w\r\nx.html", true, Script::None, {}, "Created PERL File: @/w\\r\\nx.pl"},
+        {"not_found/newline",
+         "gone\n.html",
+         false,
+         Script::None,
+         {},
+         "ERROR: File Not Found: @/gone\\n.html"},
+        {"declined/newline",
+         "q\n.html",
+         true,
+         Script::Old,
+         {},
+         "ERROR: File already exists ! @/q\\n.pl"},
+        {"replacing/newline",
+         "r\n.html",
+         true,
+         Script::Old,
+         {"--yes", "--verbose"},
+         "replacing @/r\\n.pl"},
+        {"other_type/newline",
+         "o\n.md",
+         true,
+         Script::None,
+         {"--yes", "--verbose"},
+         "converting @/o\\n.md although its type is not recognised"},
+        {"reason/newline",
+         "f\n.html",
+         true,
+         Script::Folder,
+         {"--yes"},
+         "@/f\\n.pl: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        TempFolder folder;
+        const std::string page = folder / c.page;
+        const std::string script = page.substr(0, page.rfind('.')) + ".pl";
+        if (c.page_exists) {
+            WriteFile(page, "P");
+        }
+        if (c.script == Script::Old) {
+            WriteFile(script, "old");
+        } else if (c.script == Script::Folder) {
+            std::filesystem::create_directory(script);
+        }
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(page);
+        const CommandRun run = RunCommand(arguments);
+        std::string shown = c.shown;
+        shown.replace(shown.find('@'), 1, folder.Path());
+        std::istringstream lines(run.err);
+        bool found = false;
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.starts_with("tagsmith-convert: ")) << "a line of its own: " << line;
+            found = found || line.find(shown) != std::string::npos;
+        }
+        EXPECT_TRUE(found) << "no line holds " << shown << "\n" << run.err;
+    }
+    const CommandRun unknown = RunCommand({"--x\ny", "a.html"});
+    EXPECT_NE(unknown.err.find("tagsmith-convert: unknown option '--x\\ny'\n"), std::string::npos)
+        << unknown.err;
 }
 
 TEST(ConvertCommand, OtherTypesAreConvertedOnlyWhenConfirmed) {
@@ -198,7 +420,8 @@ TEST(ConvertCommand, OtherTypesAreConvertedOnlyWhenConfirmed) {
 TEST(ConvertCommand, UsageHelpAndVersion) {
     const CommandRun none = RunCommand({});
     EXPECT_EQ(none.status, kExitUsage);
-    EXPECT_NE(none.err.find("Usage: tagsmith-convert [--yes] FILE..."), std::string::npos);
+    EXPECT_NE(none.err.find("Usage: tagsmith-convert [--yes] [--verbose] FILE..."),
+              std::string::npos);
     const CommandRun unknown = RunCommand({"--frobnicate", "x.html"});
     EXPECT_EQ(unknown.status, kExitUsage);
     EXPECT_NE(unknown.err.find("unknown option '--frobnicate'"), std::string::npos);
@@ -314,7 +537,8 @@ TEST(ConvertProgram, RunsSharingOneLogWriteWholeLines) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::dup2(log_fd, STDERR_FILENO);
-            std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+            std::vector<char*> argv = {const_cast<char*>(program.c_str()),
+                                       const_cast<char*>("--verbose")};
             for (const std::string& page : pages[run]) {
                 argv.push_back(const_cast<char*>(page.c_str()));
             }

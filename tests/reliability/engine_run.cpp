@@ -141,10 +141,14 @@ std::string CheckConverterReport(const ChildResult& run, Report report, const st
         return "exit status " + std::to_string(run.exit_status) + ", signal " +
                std::to_string(run.signal) + ", errors:\n" + run.errors;
     }
-    const ReportTexts texts = TextsOf(report, path);
-    std::string problems;
     // The console writes each message on one line after its name: a message's CR LF
-    // after a blank adds nothing.
+    // after a blank adds nothing, and a newline in a name is shown as \n.
+    std::string shown_path;
+    for (const char c : path) {
+        shown_path += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    const ReportTexts texts = TextsOf(report, shown_path);
+    std::string problems;
     const std::string prefix = "tagsmith-convert: ";
     std::string message = texts.message;
     if (const auto crlf = message.find(" \r\n"); crlf != std::string::npos) {
@@ -163,8 +167,13 @@ std::string CheckConverterReport(const ChildResult& run, Report report, const st
             last.resize(reason + 1);
         }
     }
-    if (!EndsWith(last, prefix + texts.status + "\n")) {
-        problems += "the last status is not \"" + texts.status + "\"\n";
+    // A failure is told once, by its message; the status would only repeat it.
+    const std::string told = message.empty() ? texts.status : message;
+    if (!EndsWith(last, prefix + told + "\n")) {
+        problems += "the last line is not \"" + told + "\"\n";
+    }
+    if (!message.empty() && run.errors.find(prefix + texts.status + "\n") != std::string::npos) {
+        problems += "the failure is told twice\n";
     }
     if (report != Report::Created && run.errors.find("Created PERL File: ") != std::string::npos) {
         problems += "a false success\n";

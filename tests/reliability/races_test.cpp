@@ -159,7 +159,9 @@ TEST(Races, PageThatChangesWhileReadFailsAndKeepsTheOldScript) {
         WriteFile(page, long_page);
         WriteFile(script, kTheirs);
 
-        const RunningProgram program = StartProgram({ConverterProgram(), "--yes", page});
+        // --verbose: the "Processing..." line tells when the page is being read.
+        const RunningProgram program =
+            StartProgram({ConverterProgram(), "--yes", "--verbose", page});
         std::string errors = ReadErrorsUntil(program, "Processing...");
         EXPECT_TRUE(WaitForScriptOpen(program.pid, box.Path(), page));
         change.change(page);
@@ -176,6 +178,49 @@ TEST(Races, PageThatChangesWhileReadFailsAndKeepsTheOldScript) {
             EXPECT_EQ(ReadFile(script), kTheirs);
         }
         EXPECT_EQ(TakeSnapshot(box.Path()).size(), 2u)
+            << DescribeDifference({}, TakeSnapshot(box.Path()));
+    }
+}
+
+// Waits until the program has the page open: by then it has taken its status, and reads it.
+bool WaitForPageOpen(pid_t pid, const std::string& page) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (int attempt = 0; attempt < 50000; ++attempt) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+            if (std::filesystem::read_symlink(entry.path(), error) == page && !error) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+}
+
+// The same changes while the script goes to standard output: nothing of it arrives there.
+TEST(Races, PageThatChangesWhileSentToStandardOutputSendsNothing) {
+    const std::string long_page = RowsPage(32 * 1024 * 1024);
+    for (const PageChange& change : kPageChanges) {
+        SCOPED_TRACE(change.name);
+        TempFolder box;
+        const std::string page = box / "index.html";
+        WriteFile(page, long_page);
+
+        const RunningProgram program = StartProgram({ConverterProgram(), "--stdout", page});
+        EXPECT_TRUE(WaitForPageOpen(program.pid, page));
+        change.change(page);
+        const ChildResult run = FinishProgram(program);
+
+        if (change.read_whole) {
+            EXPECT_TRUE(run.Exited(0)) << run.errors;
+            EXPECT_TRUE(run.output == testing::ReferenceScript(long_page));
+        } else {
+            EXPECT_TRUE(run.Exited(1)) << run.errors;
+            EXPECT_EQ(run.output.size(), 0u);
+            EXPECT_NE(run.errors.find(page + ": changed while it was read\n"), std::string::npos)
+                << run.errors;
+        }
+        EXPECT_EQ(TakeSnapshot(box.Path()).size(), 1u)
             << DescribeDifference({}, TakeSnapshot(box.Path()));
     }
 }

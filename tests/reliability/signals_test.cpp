@@ -297,15 +297,15 @@ void CheckExactPoint(const ExactPoint& point, const std::string& signal_argument
     }
     // strace injects on the process's first thread only, so the write hit is that of a
     // page of one block, written there in one write after the three status lines before it
-    // ("Validating...", "replacing", "Processing...").
+    // that --verbose prints ("Validating...", "replacing", "Processing...").
     const bool at_write = std::string(point.calls) == "write";
     static const std::string kOneBlock = "<p>one block</p>\r\n";
     const std::string& page = at_write ? kOneBlock : Page();
     LayOut(folder.Path(), point.with_script, page);
     const std::string when = at_write ? ":when=4" : "";
-    const ChildResult run =
-        RunProgram(UnderStrace(point.calls, signal_argument, when,
-                               {ConverterProgram(), "--yes", folder.Path() + "/index.html"}));
+    const ChildResult run = RunProgram(
+        UnderStrace(point.calls, signal_argument, when,
+                    {ConverterProgram(), "--yes", "--verbose", folder.Path() + "/index.html"}));
     EXPECT_EQ(run.signal, point.signal_number) << "status " << run.exit_status << "\n"
                                                << run.errors;
     EXPECT_EQ(CheckFolder(folder.Path(), point.with_script, page), "");
