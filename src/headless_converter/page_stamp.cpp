@@ -1,5 +1,7 @@
 #include "page_stamp.h"
 
+#include <sys/stat.h>
+
 namespace tagsmith {
 
 namespace {

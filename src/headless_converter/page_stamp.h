@@ -1,7 +1,7 @@
 #pragma once
 
-#include <sys/stat.h>
-
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -10,9 +10,9 @@ namespace tagsmith {
 // What tells one version of a page from another without reading it: the file (links
 // followed), its size and its times. Any save changes one of them.
 struct PageStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
+    std::uint64_t device = 0;  // the volume's serial number on Windows
+    std::uint64_t inode = 0;   // the file's index on Windows
+    std::int64_t size = 0;
     timespec modified{};
     timespec changed{};
 

@@ -1,15 +1,13 @@
 #include "watch_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <optional>
 #include <string_view>
 
 #include "console_front_end.h"
 #include "convert_command.h"
+#include "link_chain.h"
 #include "page_stamp.h"
 #include "pages_by_name.h"
 #include "shown_name.h"
@@ -55,28 +53,6 @@ struct Watching {
         index_stale = false;
     }
 };
-
-// Each place the link at `path` leads to, link after link, as written in the links (so that
-// a folder link on the way, such as a "current" that points at a release, is watched by its
-// name): none when `path` is no link.
-std::vector<std::string> LinkChain(const std::string& path) {
-    constexpr int kMostLinks = 40;  // the system's own limit before ELOOP
-    std::vector<std::string> chain;
-    std::string at = path;
-    char target[PATH_MAX];
-    for (int link = 0; link < kMostLinks; ++link) {
-        const ssize_t length = ::readlink(at.c_str(), target, sizeof target);
-        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
-            break;
-        }
-        const std::string_view written(target, static_cast<std::size_t>(length));
-        at = written.front() == kPathSeparator
-                 ? std::string(written)
-                 : FolderOf(at) + kPathSeparator + std::string(written);
-        chain.push_back(at);
-    }
-    return chain;
-}
 
 // One line on `errors` that holds a name, shown as the console shows names.
 void Report(std::FILE* errors, std::string_view before, const std::string& name,

@@ -1,5 +1,6 @@
 // FolderWatch on Windows: one overlapped ReadDirectoryChangesW per folder, and an event
-// that Ctrl-C sets, so that the watch ends between conversions and never inside one.
+// that Ctrl-C sets, so that the watch ends between conversions and never inside one. A
+// closed console, a log-off or a shutdown ends the process as any other run ends.
 #include <windows.h>
 
 #include <array>
@@ -7,9 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "folder_watch.h"
+#include "system_error.h"
+#include "wide_text.h"
 
 namespace tagsmith {
 
@@ -32,23 +36,6 @@ BOOL WINAPI Interrupt(DWORD event) {
     return FALSE;  // a closed console ends the process, between steps
 }
 
-std::wstring Widen(const std::string& utf8) {
-    const int size = static_cast<int>(utf8.size());
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& text) {
-    const int length = static_cast<int>(text.size());
-    const int size =
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
-
 struct WatchedFolder {
     HANDLE folder = INVALID_HANDLE_VALUE;
     HANDLE ready = nullptr;
@@ -61,16 +48,25 @@ struct WatchedFolder {
     WatchedFolder(const WatchedFolder&) = delete;
     WatchedFolder& operator=(const WatchedFolder&) = delete;
     ~WatchedFolder() {
+        Close();
+        if (ready != nullptr) {
+            ::CloseHandle(ready);
+        }
+    }
+
+    // A folder removed stays in its parent, pending, while a handle holds it: it is let go
+    // so that the name can be made anew.
+    void Close() {
         if (folder != INVALID_HANDLE_VALUE) {
             ::CancelIoEx(folder, &pending);
             DWORD ignored = 0;
             ::GetOverlappedResult(folder, &pending, &ignored, TRUE);
             ::CloseHandle(folder);
-        }
-        if (ready != nullptr) {
-            ::CloseHandle(ready);
+            folder = INVALID_HANDLE_VALUE;
         }
     }
+
+    bool Gone() const { return folder == INVALID_HANDLE_VALUE; }
 
     bool Start() {
         pending = {};
@@ -95,13 +91,18 @@ public:
         BY_HANDLE_FILE_INFORMATION info{};
         if (watched->folder == INVALID_HANDLE_VALUE ||
             ::GetFileInformationByHandle(watched->folder, &info) == 0) {
-            errno = ENOENT;
+            errno = LastErrno();  // ENOENT or ENOTDIR: the caller looks further up
+            return std::nullopt;
+        }
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            errno = ENOTDIR;
             return std::nullopt;
         }
         watched->volume = info.dwVolumeSerialNumber;
         watched->index = (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow;
         for (std::size_t i = 0; i < folders_.size(); ++i) {
-            if (folders_[i]->volume == watched->volume && folders_[i]->index == watched->index) {
+            if (!folders_[i]->Gone() && folders_[i]->volume == watched->volume &&
+                folders_[i]->index == watched->index) {
                 return static_cast<int>(i);  // another name of a folder already watched
             }
         }
@@ -114,11 +115,13 @@ public:
         return static_cast<int>(folders_.size() - 1);
     }
 
+    bool EndAsked() override { return ::WaitForSingleObject(interrupted, 0) == WAIT_OBJECT_0; }
+
     std::optional<std::vector<FolderChange>> Wait(
         std::optional<std::chrono::milliseconds> timeout) override {
         std::vector<HANDLE> handles{interrupted};
         for (const auto& folder : folders_) {
-            handles.push_back(folder->ready);
+            handles.push_back(folder->ready);  // reset for good once the folder went
         }
         const DWORD wait = timeout ? static_cast<DWORD>(timeout->count()) : INFINITE;
         const DWORD woken = ::WaitForMultipleObjects(static_cast<DWORD>(handles.size()),
@@ -140,8 +143,14 @@ private:
         const bool read =
             ::GetOverlappedResult(folder.folder, &folder.pending, &length, FALSE) != 0;
         ::ResetEvent(folder.ready);
+        if (!read && ::GetLastError() != ERROR_NOTIFY_ENUM_DIR) {
+            // Removed, or its volume gone: nothing more comes from this handle.
+            folder.Close();
+            changes.push_back({number, {}, true});
+            return;
+        }
         if (!read || length == 0) {
-            changes.push_back({kEveryFolder, {}});  // the system lost count
+            changes.push_back({kEveryFolder, {}, false});  // the system lost count
         }
         constexpr std::size_t kNameAt = offsetof(FILE_NOTIFY_INFORMATION, FileName);
         for (DWORD at = 0; read && at + kNameAt <= length;) {
@@ -149,13 +158,16 @@ private:
             std::memcpy(&record, folder.buffer.data() + at, kNameAt);
             std::wstring name(record.FileNameLength / sizeof(wchar_t), L'\0');
             std::memcpy(name.data(), folder.buffer.data() + at + kNameAt, record.FileNameLength);
-            changes.push_back({number, Narrow(name)});
+            changes.push_back({number, Narrow(name), false});
             if (record.NextEntryOffset == 0) {
                 break;
             }
             at += record.NextEntryOffset;
         }
-        folder.Start();
+        if (!folder.Start()) {
+            folder.Close();
+            changes.push_back({number, {}, true});
+        }
     }
 
     std::vector<std::unique_ptr<WatchedFolder>> folders_;
@@ -170,6 +182,14 @@ std::unique_ptr<FolderWatch> MakeSystemFolderWatch() {
         return nullptr;
     }
     return std::make_unique<WindowsFolderWatch>();
+}
+
+std::string WatchRefusalReason(int error_number) {
+    if (error_number == EMFILE) {
+        return "the limit of " + std::to_string(kMostFolders) +
+               " watched folders is reached (one wait of the system takes no more)";
+    }
+    return std::strerror(error_number);
 }
 
 }  // namespace tagsmith
