@@ -296,6 +296,14 @@ TEST_F(ConverterTest, EmptyPageGivesBannerAndHeaderOnly) {
     EXPECT_EQ(ui.events.back(), "blue Created PERL File: " + script);
 }
 
+// Descriptors of the test's own, inherited by nothing it starts. Windows has no flag for
+// closing them at a start, and opens in text mode unless told otherwise.
+#ifdef _WIN32
+constexpr int kOwnDescriptor = O_BINARY | O_NOINHERIT;
+#else
+constexpr int kOwnDescriptor = O_CLOEXEC;
+#endif
+
 // A converter whose destination is a stream: the script goes there whole, no file is made
 // and no script beside the page is asked about, whether the page is named or already open.
 TEST_F(ConverterTest, StreamDestinationGetsTheWholeScriptAndNoFileIsMade) {
@@ -305,8 +313,8 @@ TEST_F(ConverterTest, StreamDestinationGetsTheWholeScriptAndNoFileIsMade) {
         SCOPED_TRACE(open_page ? "open page" : "named page");
         const std::string out_path = folder / "out";
         WriteFile(out_path, "");
-        UniqueFd out(::open(out_path.c_str(), O_WRONLY | O_CLOEXEC));
-        UniqueFd in(::open(page.c_str(), O_RDONLY | O_CLOEXEC));
+        UniqueFd out(::open(out_path.c_str(), O_WRONLY | kOwnDescriptor));
+        UniqueFd in(::open(page.c_str(), O_RDONLY | kOwnDescriptor));
         ASSERT_TRUE(out && in);
         ConversionState stream_state;
         RecordingFrontEnd stream_ui{stream_state};

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "engine_blocks.h"
@@ -15,6 +16,7 @@
 #include "page_file.h"
 #include "script_file.h"
 #include "script_formatter.h"
+#include "script_spool.h"
 #include "system_error.h"
 #include "tagsmith/unique_fd.h"
 #include "wide_text.h"
@@ -23,7 +25,13 @@ namespace tagsmith {
 
 namespace {
 
-WriteResult FeedRead(int page, ScriptFormatter& formatter, const ScriptFile& script,
+HANDLE HandleOf(int fd) {
+    // The C runtime keeps the handle as a number.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+WriteResult FeedRead(int page, ScriptFormatter& formatter, const ByteSink& script,
                      off_t& bytes_read) {
     const std::span<char> block = ReadBlock(0);
     for (;;) {
@@ -55,16 +63,16 @@ bool PageChanged(HANDLE page, const FileFacts& before, off_t bytes_read) {
            (!links_changed && after->change != before.change) || bytes_read != before.size;
 }
 
-WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
-                       ExistingScript existing, const std::string& expected_target) {
-    // Shared with everyone: the page is only read, and an editor may save it meanwhile.
+// Opens the page shared with everyone: it is only read, and an editor may save it
+// meanwhile. Only a file on a disk is a page.
+WriteResult OpenPage(const std::string& page_path, UniqueFd& page, FileFacts& facts) {
     const HANDLE handle = ::CreateFileW(Widen(page_path).c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return {WriteError::PageUnreadable, LastErrno()};
     }
-    UniqueFd page(::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY));
+    page.Reset(::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY));
     if (!page) {
         ::CloseHandle(handle);
         return {WriteError::PageUnreadable, EMFILE};
@@ -72,18 +80,28 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
         return {WriteError::PageNotRegular, EINVAL};
     }
-    const auto facts = FactsOf(handle);
-    if (!facts) {
+    const auto told = FactsOf(handle);
+    if (!told) {
         return {WriteError::PageUnreadable, LastErrno()};
     }
-    if ((facts->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if ((told->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return {WriteError::PageNotRegular, EINVAL};
     }
+    facts = *told;
+    return {};
+}
 
-    const bool background = facts->size >= kThreadedFrom;
+WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
+                       ExistingScript existing, const std::string& expected_target) {
+    UniqueFd page;
+    FileFacts facts;
+    if (auto result = OpenPage(page_path, page, facts); !result.Ok()) {
+        return result;
+    }
+    const bool background = facts.size >= kThreadedFrom;
     ScriptFile script;
     if (auto result =
-            script.Begin(script_path, facts->identity, background, existing, expected_target);
+            script.Begin(script_path, facts.identity, background, existing, expected_target);
         !result.Ok()) {
         return result;
     }
@@ -92,26 +110,133 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     if (auto result = FeedRead(page.Get(), formatter, script, bytes_read); !result.Ok()) {
         return result;
     }
-    if (PageChanged(handle, *facts, bytes_read)) {
+    if (PageChanged(HandleOf(page.Get()), facts, bytes_read)) {
         return {WriteError::PageChanged, EAGAIN};
     }
     formatter.Finish();
     return script.Commit();
 }
 
-}  // namespace
+// The page never receives its own script: a stream that is the page is refused before a
+// byte is read.
+WriteResult RefuseOwnPage(int out, const FileFacts& page_facts) {
+    const HANDLE handle = HandleOf(out);
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        return {};
+    }
+    const auto out_facts = FactsOf(handle);
+    if (!out_facts) {
+        return {WriteError::ScriptWrite, LastErrno()};
+    }
+    if (out_facts->identity == page_facts.identity) {
+        return {WriteError::ScriptIsPage, EEXIST};
+    }
+    return {};
+}
 
-WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
-                        ExistingScript existing, const std::string& expected_target) {
-    // The system may refuse the writing thread or the buffers: that is a failed write like
-    // any other, and everything made so far is undone on the way out.
+WriteResult SpoolPageAt(const std::string& page_path, int out, ScriptSpool& spool) {
+    UniqueFd page;
+    FileFacts facts;
+    if (auto result = OpenPage(page_path, page, facts); !result.Ok()) {
+        return result;
+    }
+    if (auto result = RefuseOwnPage(out, facts); !result.Ok()) {
+        return result;
+    }
+    ScriptFormatter formatter(spool);
+    off_t bytes_read = 0;
+    if (auto result = FeedRead(page.Get(), formatter, spool, bytes_read); !result.Ok()) {
+        return result;
+    }
+    if (PageChanged(HandleOf(page.Get()), facts, bytes_read)) {
+        return {WriteError::PageChanged, EAGAIN};
+    }
+    formatter.Finish();
+    return {};
+}
+
+// Reads from where the handle stands to its end: a pipe or a console has no size, and a
+// pipe whose writer is gone ends like a file.
+WriteResult FeedStream(HANDLE page, ScriptFormatter& formatter, off_t& bytes_read) {
+    const std::span<char> block = ReadBlock(0);
+    for (;;) {
+        DWORD got = 0;
+        if (::ReadFile(page, block.data(), static_cast<DWORD>(block.size()), &got, nullptr) == 0) {
+            if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) {
+                return {};
+            }
+            return {WriteError::PageRead, LastErrno()};
+        }
+        if (got == 0) {
+            return {};
+        }
+        bytes_read += static_cast<off_t>(got);
+        formatter.Feed({block.data(), static_cast<std::size_t>(got)});
+    }
+}
+
+// A file on a disk is held to the rules of a named page: not its own script, and not
+// changed while it is read (from where it stood).
+WriteResult SpoolOpenPage(int page, int out, ScriptSpool& spool) {
+    const HANDLE handle = HandleOf(page);
+    std::optional<FileFacts> facts;
+    LARGE_INTEGER start{};
+    if (::GetFileType(handle) == FILE_TYPE_DISK) {
+        facts = FactsOf(handle);
+        if (!facts || ::SetFilePointerEx(handle, {}, &start, FILE_CURRENT) == 0) {
+            return {WriteError::PageUnreadable, LastErrno()};
+        }
+        if (auto result = RefuseOwnPage(out, *facts); !result.Ok()) {
+            return result;
+        }
+    }
+    ScriptFormatter formatter(spool);
+    off_t bytes_read = 0;
+    if (auto result = FeedStream(handle, formatter, bytes_read); !result.Ok()) {
+        return result;
+    }
+    if (facts && PageChanged(handle, *facts, start.QuadPart + bytes_read)) {
+        return {WriteError::PageChanged, EAGAIN};
+    }
+    formatter.Finish();
+    return {};
+}
+
+// The system may refuse the writing thread or the buffers: that is a failed write like
+// any other, and everything made so far is undone on the way out.
+template <typename Work>
+WriteResult WithinResources(const Work& work) {
     try {
-        return StreamPage(page_path, script_path, existing, expected_target);
+        return work();
     } catch (const std::system_error& error) {
         return {WriteError::NoResources, error.code().value()};
     } catch (const std::bad_alloc&) {
         return {WriteError::NoResources, ENOMEM};
     }
+}
+
+}  // namespace
+
+WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
+                        ExistingScript existing, const std::string& expected_target) {
+    return WithinResources(
+        [&] { return StreamPage(page_path, script_path, existing, expected_target); });
+}
+
+WriteResult WriteScriptToStream(const std::string& page_path, int out) {
+    return WithinResources([&] {
+        ScriptSpool spool;
+        const WriteResult result = SpoolPageAt(page_path, out, spool);
+        return result.Ok() ? spool.WriteTo(out) : result;
+    });
+}
+
+WriteResult WriteOpenPageToStream(int page, int out) {
+    return WithinResources([&] {
+        ScriptSpool spool;
+        const WriteResult result = SpoolOpenPage(page, out, spool);
+        return result.Ok() ? spool.WriteTo(out) : result;
+    });
 }
 
 }  // namespace tagsmith

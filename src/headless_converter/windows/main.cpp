@@ -32,13 +32,26 @@ bool InputIsConsole() {
     return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
+// Whether standard error is a console that redraws a progress line: it must take the
+// terminal's sequences, which a console before Windows 10 shows as text.
+bool ErrorsIsTerminal() {
+    const HANDLE errors = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    return ::GetConsoleMode(errors, &mode) != 0 &&
+           ::SetConsoleMode(errors, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Told before it is filled: a script sent to a closed standard output reaches no one.
+    const bool output_closed = ::_get_osfhandle(STDOUT_FILENO) < 0;
     tagsmith::FillClosedStandardStreams();
     // The reports name files in UTF-8: the console shows them so, and a pipe gets the bytes.
     ::SetConsoleOutputCP(CP_UTF8);
-    // Lines end as on every system: the reports are bytes, not text to translate.
+    // Lines end as on every system: the reports and scripts are bytes, not text to
+    // translate, and so is a page read from standard input.
+    ::_setmode(::_fileno(stdin), _O_BINARY);
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
     // Each line of the report in one write: runs that share a log never mix their lines.
@@ -49,5 +62,10 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         arguments.push_back(Utf8Of(argv[i]));
     }
-    return tagsmith::RunConvertCommand(arguments, InputIsConsole(), stdin, stdout, stderr);
+    return tagsmith::RunConvertCommand(arguments, {.input = stdin,
+                                                   .output = stdout,
+                                                   .errors = stderr,
+                                                   .input_is_terminal = InputIsConsole(),
+                                                   .errors_is_terminal = ErrorsIsTerminal(),
+                                                   .output_closed = output_closed});
 }
