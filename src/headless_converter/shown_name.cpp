@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "tagsmith/paths.h"
+
 namespace tagsmith {
 
 namespace {
@@ -12,8 +14,12 @@ constexpr unsigned char kDelete = 0x7f;
 constexpr std::array<char, 14> kLetterEscapes = {0,   0,   0,   0,   0,   0,   0,
                                                  'a', 'b', 't', 'n', 'v', 'f', 'r'};
 
+// A backslash begins an escape, so a plain one is doubled; where it separates folders
+// (Windows) it is no part of a name and stays as it is.
+constexpr bool kBackslashInNames = kPathSeparators.find('\\') == std::string_view::npos;
+
 bool IsShownEscaped(unsigned char byte) {
-    return byte < 0x20 || byte == kDelete || byte == '\\';
+    return byte < 0x20 || byte == kDelete || (byte == '\\' && kBackslashInNames);
 }
 
 void WriteEscaped(unsigned char byte, std::FILE* out) {

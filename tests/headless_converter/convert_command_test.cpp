@@ -316,6 +316,8 @@ TEST(ConvertCommand, FailureReportEndsWithTheReasonAndItsFile) {
 // A name that holds control characters never breaks a report in two: each message is one
 // line after the program's name, the name shown escaped as GNU tools quote names.
 TEST(ConvertCommand, ControlCharactersInNamesAreShownEscaped) {
+#ifndef _WIN32
+    // Windows takes no control character in a file's name, and "\" there separates folders.
     enum class Script { None, Old, Folder };  // an old one asks the question
     struct Case {
         const char* shape;
@@ -403,6 +405,7 @@ TEST(ConvertCommand, ControlCharactersInNamesAreShownEscaped) {
         }
         EXPECT_TRUE(found) << "no line holds " << shown << "\n" << run.err;
     }
+#endif
     const CommandRun unknown = RunCommand({"--x\ny", "a.html"});
     EXPECT_NE(unknown.err.find("tagsmith-convert: unknown option '--x\\ny'\n"), std::string::npos)
         << unknown.err;

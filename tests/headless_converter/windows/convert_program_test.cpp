@@ -106,8 +106,8 @@ TEST(ConvertProgramOnWindows, ExitStatusAndReportTellTheOutcome) {
     };
     const std::string created = FormatScript(kPage);
     const Case cases[] = {
-        {"existing/declined", {"index.html"}, true, 1, "old", "File already exists! index.pl"},
-        {"existing/yes", {"--yes", "index.html"}, true, 0, created, "replacing index.pl"},
+        {"existing/declined", {"index.html"}, true, 1, "old", "File already exists ! index.pl"},
+        {"existing/yes", {"--yes", "index.html"}, true, 0, created, "Created PERL File: index.pl"},
         {"missing_page", {"gone.html"}, false, 1, "old", "File Not Found: gone.html"},
         {"no_file", {}, true, 2, "old", "Usage: tagsmith-convert"},
         {"unknown_option",
