@@ -148,6 +148,47 @@ TEST(ConvertProgramOnWindows, FailureReportEndsWithTheReasonAndItsFile) {
     EXPECT_EQ(ReadFile(folder / "index.pl"), "old");
 }
 
+// --stdout sends the script, byte for byte (its CR LF and lone CR untranslated), to a
+// standard output that is a file, from a named page or from standard input ("-"); no file
+// is made beside the page, and nothing but failures is reported.
+TEST(ConvertProgramOnWindows, StandardOutputCarriesExactlyTheScript) {
+    struct Case {
+        const char* shape;
+        std::vector<std::string> arguments;
+        bool page_on_input;
+        DWORD status;
+        std::string out;   // standard output afterwards
+        std::string line;  // a line the report holds; empty: the report is empty
+    };
+    const std::string page = kPage + "<b>\"two\"</b>\r<i>lone</i>\n";
+    const std::string script = FormatScript(page);
+    const Case cases[] = {
+        {"named", {"--stdout", "index.html"}, false, 0, script, ""},
+        {"standard_input", {"--stdout", "-"}, true, 0, script, ""},
+        {"standard_input/empty", {"--stdout", "-"}, false, 0, FormatScript(""), ""},
+        {"missing_page", {"--stdout", "gone.html"}, false, 1, "", "File Not Found: gone.html"},
+        {"two_files", {"--stdout", "a.html", "b.html"}, false, 2, "", "--stdout takes one FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        TempFolder folder;
+        WriteFile(folder / "index.html", page);
+        const std::string input = folder.Path() + ".in";
+        WriteFile(input, c.page_on_input ? page : "");
+        const testing::StartedProgram program(TAGSMITH_CONVERT_PROGRAM, folder.Path(), c.arguments,
+                                              {.input = input, .output_apart = true});
+        EXPECT_EQ(program.Wait(), c.status) << program.Log();
+        EXPECT_EQ(program.Output(), c.out);
+        if (c.line.empty()) {
+            EXPECT_EQ(program.Log(), "");
+        } else {
+            EXPECT_NE(program.Log().find(c.line), std::string::npos) << program.Log();
+        }
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html"}));
+        std::filesystem::remove(PathOf(input));
+    }
+}
+
 // Ctrl-C while a large page is converted ends the program, never in the middle of putting
 // the script in place: the old script or the whole new one, and no hidden file.
 TEST(ConvertProgramOnWindows, InterruptLeavesAWholeScriptAndNoHiddenFile) {
@@ -159,7 +200,7 @@ TEST(ConvertProgramOnWindows, InterruptLeavesAWholeScriptAndNoHiddenFile) {
     WriteFile(folder / "index.html", page);
     WriteFile(folder / "index.pl", "old");
     const testing::StartedProgram program(TAGSMITH_CONVERT_PROGRAM, folder.Path(),
-                                          {"--yes", "index.html"});
+                                          {"--yes", "--verbose", "index.html"});
     while (program.Log().find("Processing...") == std::string::npos &&
            program.Wait(10) == STILL_ACTIVE) {
     }

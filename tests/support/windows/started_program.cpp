@@ -22,31 +22,42 @@ std::wstring QuotedArgument(const std::wstring& argument) {
 }
 
 StartedProgram::StartedProgram(const std::string& program, const std::string& folder,
-                               const std::vector<std::string>& arguments)
-    : log_(folder + ".log") {
+                               const std::vector<std::string>& arguments,
+                               const ProgramStreams& streams)
+    : log_(folder + ".log"), output_(streams.output_apart ? folder + ".out" : log_) {
     const std::wstring wide_program = Widen(program);
     std::wstring command_line = QuotedArgument(wide_program);
     for (const std::string& argument : arguments) {
         command_line += L" " + QuotedArgument(Widen(argument));
     }
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE output =
+    const HANDLE errors =
         ::CreateFileW(Widen(log_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       &inherited, CREATE_ALWAYS, 0, nullptr);
-    const HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       &inherited, OPEN_EXISTING, 0, nullptr);
+    const HANDLE output = streams.output_apart
+                              ? ::CreateFileW(Widen(output_).c_str(), GENERIC_WRITE,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                              CREATE_ALWAYS, 0, nullptr)
+                              : errors;
+    const std::wstring input_name = streams.input.empty() ? L"NUL" : Widen(streams.input);
+    const HANDLE input =
+        ::CreateFileW(input_name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      &inherited, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
     startup.hStdOutput = output;
-    startup.hStdError = output;
+    startup.hStdError = errors;
     if (::CreateProcessW(wide_program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                          CREATE_NEW_CONSOLE, nullptr, Widen(folder).c_str(), &startup,
                          &process_) == 0) {
         process_ = {};
     }
-    ::CloseHandle(output);
+    if (output != errors) {
+        ::CloseHandle(output);
+    }
+    ::CloseHandle(errors);
     ::CloseHandle(input);
 }
 
@@ -60,10 +71,15 @@ StartedProgram::~StartedProgram() {
         ::CloseHandle(process_.hProcess);
     }
     ::DeleteFileW(Widen(log_).c_str());
+    ::DeleteFileW(Widen(output_).c_str());
 }
 
 std::string StartedProgram::Log() const {
     return ReadFile(log_);
+}
+
+std::string StartedProgram::Output() const {
+    return ReadFile(output_);
 }
 
 DWORD StartedProgram::Wait(DWORD milliseconds) const {

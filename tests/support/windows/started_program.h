@@ -7,13 +7,19 @@
 
 namespace tagsmith::testing {
 
+// Where a started program's standard input comes from and its standard output goes.
+struct ProgramStreams {
+    std::string input;          // a file to read; NUL (every question declined) when empty
+    bool output_apart = false;  // standard output in a file of its own, not in the log
+};
+
 // A program started as a Windows console starts it: the command line in UTF-16, standard
 // input from NUL (so every question is declined), standard output and error into a log
 // beside the folder it runs in, and a console of its own for Ctrl-C.
 class StartedProgram {
 public:
     StartedProgram(const std::string& program, const std::string& folder,
-                   const std::vector<std::string>& arguments);
+                   const std::vector<std::string>& arguments, const ProgramStreams& streams = {});
     ~StartedProgram();
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
@@ -23,6 +29,9 @@ public:
     // What the program has written so far.
     std::string Log() const;
 
+    // What it has written on standard output when that is apart.
+    std::string Output() const;
+
     // Waits at most `milliseconds` for it to end: its exit status, or STILL_ACTIVE.
     DWORD Wait(DWORD milliseconds = INFINITE) const;
 
@@ -31,6 +40,7 @@ public:
 
 private:
     std::string log_;
+    std::string output_;
     PROCESS_INFORMATION process_{};
 };
 
