@@ -19,9 +19,10 @@ namespace tagsmith {
 
 namespace {
 
-// Both ways editors save: in place (a write) and a new file renamed over the page.
-constexpr DWORD kChanges =
-    FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE;
+// Both ways editors save: in place (a write) and a new file renamed over the page; and a
+// folder on a page's way made, removed or renamed, which only the folder names tell.
+constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                           FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE;
 
 // One wait takes this many handles: the interrupt's and one per folder.
 constexpr std::size_t kMostFolders = MAXIMUM_WAIT_OBJECTS - 1;

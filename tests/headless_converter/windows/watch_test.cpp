@@ -1,5 +1,6 @@
 // tagsmith-convert.exe --watch as a real process on a real folder: saves in place and by a
-// new file renamed over the page, a page that goes and comes back, and Ctrl-C.
+// new file renamed over the page, a page that goes and comes back, its folder removed or
+// moved away and made anew, and Ctrl-C.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -102,6 +103,46 @@ TEST_F(WatchTest, PageThatGoesIsReportedOnceAndConvertedWhenItComesBack) {
     ASSERT_TRUE(ShowsWithin(watch, kRegenerated, 1)) << watch.Log();
     EXPECT_EQ(ReadFile(script), FormatScript("back"));
     EXPECT_EQ(Count(watch.Log(), gone), 1U);
+}
+
+// The page's folder goes (a site swapped for a new copy): the watch follows the folder's
+// name, not the folder it watched, and converts the page of the new one.
+TEST_F(WatchTest, FolderThatGoesIsFollowedWhenItIsMadeAnew) {
+    struct Way {
+        const char* shape;
+        void (*away)(const std::string& site);
+    };
+    const Way ways[] = {
+        {"removed",
+         [](const std::string& site) {
+             ::DeleteFileW(Widen(site + "\\index.html").c_str());
+             ::DeleteFileW(Widen(site + "\\index.pl").c_str());
+             ::RemoveDirectoryW(Widen(site).c_str());
+         }},
+        {"moved_away",
+         [](const std::string& site) {
+             ::MoveFileW(Widen(site).c_str(), Widen(site + ".old").c_str());
+         }},
+    };
+    const std::string gone =
+        "tagsmith-convert: site\\index.html is gone; it is converted again when it comes back\n";
+    const std::string regenerated = "tagsmith-convert: regenerated site\\index.pl\n";
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.shape);
+        const TempFolder root;
+        const std::string site = root / "site";
+        ::CreateDirectoryW(Widen(site).c_str(), nullptr);
+        WriteFile(site + "\\index.html", "first");
+        const StartedProgram watch(TAGSMITH_CONVERT_PROGRAM, root.Path(),
+                                   {"--watch", "site\\index.html"});
+        ASSERT_TRUE(ShowsWithin(watch, kWatching, 1)) << watch.Log();
+        w.away(site);
+        ASSERT_TRUE(ShowsWithin(watch, gone, 1)) << watch.Log();
+        ::CreateDirectoryW(Widen(site).c_str(), nullptr);
+        WriteFile(site + "\\index.html", "anew");
+        ASSERT_TRUE(ShowsWithin(watch, regenerated, 1)) << watch.Log();
+        EXPECT_EQ(ReadFile(site + "\\index.pl"), FormatScript("anew"));
+    }
 }
 
 TEST_F(WatchTest, InterruptEndsWithStatusZeroAndLeavesOneWholeScript) {
