@@ -61,6 +61,9 @@ ConversionOutcome MainWindow::RequestConversionOf(const std::string& path) {
 void MainWindow::ConnectControls() {
     // cmdClose is the window's cancel button: Esc anywhere in the window clicks it.
     auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    // A held Esc is one command: its repeats, which may come from a dialog just answered,
+    // do not close the window.
+    cancel->setAutoRepeat(false);
     connect(cancel, &QShortcut::activated, controls_.close, &QPushButton::click);
 
     connect(controls_.path, &QLineEdit::returnPressed, this,

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "logo.h"
+#include "plain_key_line_edit.h"
 #include "tagsmith/conversion_state.h"
 #include "twips.h"
 #include "ui_font.h"
@@ -84,6 +85,10 @@ MessageDialog::MessageDialog(ConversionState& state, QWidget* owner)
     BuildButtons();
     setTabOrder(focus_holder_, confirm_);
     setTabOrder(confirm_, cancel_);
+    for (QWidget* control : {static_cast<QWidget*>(focus_holder_), static_cast<QWidget*>(confirm_),
+                             static_cast<QWidget*>(cancel_)}) {
+        control->installEventFilter(this);
+    }
     focus_holder_->setFocus();
     CentreOnOwner();
 }
@@ -117,7 +122,7 @@ void MessageDialog::BuildLogo() {
 }
 
 void MessageDialog::BuildFocusHolder() {
-    focus_holder_ = new QLineEdit(this);
+    focus_holder_ = new PlainKeyLineEdit(this);
     focus_holder_->setObjectName(QStringLiteral("Text1"));
     focus_holder_->setGeometry(kFocusHolderPlace.ToPixels());
     focus_holder_->setFont(FocusHolderFont());
@@ -178,7 +183,28 @@ void MessageDialog::SetMode(DialogMode mode) {
     cancel_->setText(QString::fromLatin1(design.cancel_caption));
 }
 
+namespace {
+
+// The repeats of a held Esc or Enter: the key was pressed once, and answers at most once.
+bool IsRepeatedAnswerKey(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return key.isAutoRepeat() && (key.key() == Qt::Key_Escape || key.key() == Qt::Key_Return ||
+                                  key.key() == Qt::Key_Enter);
+}
+
+}  // namespace
+
+bool MessageDialog::eventFilter(QObject* watched, QEvent* event) {
+    return IsRepeatedAnswerKey(*event) || QDialog::eventFilter(watched, event);
+}
+
 void MessageDialog::keyPressEvent(QKeyEvent* event) {
+    if (IsRepeatedAnswerKey(*event)) {
+        return;
+    }
     // Esc clicks cmd_2 in both modes, so that it answers; any other close leaves the answer.
     if (event->matches(QKeySequence::Cancel)) {
         cancel_->click();
