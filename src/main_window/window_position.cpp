@@ -1,17 +1,24 @@
 #include "window_position.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <memory>
+
+#include <sys/stat.h>
 
 #include "product_identity.h"
 #include "twips.h"
+#include "window_platform.h"
 
 namespace tagsmith {
 
@@ -24,9 +31,33 @@ constexpr const char* kTopKey = "MainTop";
 // Far beyond any screen, yet safe to round and to move a window to.
 constexpr float kFarthestPixels = 1.0e7f;
 
-QSettings Store() {
+// The per-user settings file, under XDG_CONFIG_HOME or ~/.config.
+QString StorePath() {
     const QString name = QString::fromLatin1(product::kName);
-    return QSettings(name, name);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + name +
+           u'/' + name + QStringLiteral(".conf");
+}
+
+// A settings file that, its links followed, is a regular file or not there yet. Anything
+// else (a FIFO would keep the reading waiting for ever, a device would be replaced by the
+// writing) is left alone.
+bool UsableStore(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISREG(status.st_mode);
+}
+
+// The settings, in the settings file's own section; nothing where the file is unusable.
+std::unique_ptr<QSettings> Store() {
+    const QString path = StorePath();
+    if (!UsableStore(path)) {
+        return nullptr;
+    }
+    auto store = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    store->beginGroup(QString::fromLatin1(kGroup));
+    return store;
 }
 
 int ToPixels(float twips) {
@@ -43,13 +74,13 @@ float CentredTwips(int screen_origin, int screen_extent, int window_extent) {
 
 // Sets `coordinate` to the pixels stored under `key`, or to `centre` (in twips) when there
 // is no entry, and then returns true; an entry that is no number leaves it as it stood.
-bool RestoreCoordinate(const QSettings& store, const char* key, float centre, int& coordinate) {
+bool RestoreCoordinate(const QSettings* store, const char* key, float centre, int& coordinate) {
     const QString name = QString::fromLatin1(key);
-    if (!store.contains(name)) {
+    if (store == nullptr || !store->contains(name)) {
         coordinate = ToPixels(centre);
         return true;
     }
-    if (const std::optional<float> twips = ParseStoredTwips(store.value(name).toString())) {
+    if (const std::optional<float> twips = ParseStoredTwips(store->value(name).toString())) {
         coordinate = ToPixels(*twips);
     }
     return false;
@@ -101,16 +132,22 @@ QString FormatStoredTwips(int twips) {
 }
 
 CentredAxes RestoreWindowPosition(QWidget& window) {
-    QSettings store = Store();
-    store.beginGroup(QString::fromLatin1(kGroup));
+    // Where the compositor alone places windows, the stored place is neither used nor
+    // replaced by one that the window cannot tell.
+    if (!PlatformPlacesWindows(QGuiApplication::platformName())) {
+        return {};
+    }
+    // An unusable settings file: the window starts as if nothing were stored.
+    const std::unique_ptr<QSettings> store = Store();
     const QRect screen = window.screen()->geometry();
     const QSize outer = window.frameGeometry().size();
     QPoint place = window.pos();
-    CentredAxes centred{
-        .left = RestoreCoordinate(
-            store, kLeftKey, CentredTwips(screen.x(), screen.width(), outer.width()), place.rx()),
-        .top = RestoreCoordinate(
-            store, kTopKey, CentredTwips(screen.y(), screen.height(), outer.height()), place.ry())};
+    CentredAxes centred{.left = RestoreCoordinate(
+                            store.get(), kLeftKey,
+                            CentredTwips(screen.x(), screen.width(), outer.width()), place.rx()),
+                        .top = RestoreCoordinate(
+                            store.get(), kTopKey,
+                            CentredTwips(screen.y(), screen.height(), outer.height()), place.ry())};
     // Before the window is shown its frame is unknown: the style's title bar stands in.
     const int title_bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
     if (!WindowGrabbable(QRect(place, outer), title_bar)) {
@@ -130,11 +167,14 @@ void CentreFrame(QWidget& window, CentredAxes axes) {
 }
 
 void SaveWindowPosition(const QWidget& window) {
-    QSettings store = Store();
-    store.beginGroup(QString::fromLatin1(kGroup));
-    store.setValue(QString::fromLatin1(kLeftKey), FormatStoredTwips(PixelsToTwips(window.x())));
-    store.setValue(QString::fromLatin1(kTopKey), FormatStoredTwips(PixelsToTwips(window.y())));
-    store.sync();
+    const std::unique_ptr<QSettings> store =
+        PlatformPlacesWindows(QGuiApplication::platformName()) ? Store() : nullptr;
+    if (!store) {
+        return;
+    }
+    store->setValue(QString::fromLatin1(kLeftKey), FormatStoredTwips(PixelsToTwips(window.x())));
+    store->setValue(QString::fromLatin1(kTopKey), FormatStoredTwips(PixelsToTwips(window.y())));
+    store->sync();
 }
 
 }  // namespace tagsmith

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -516,6 +517,37 @@ private slots:
         const QPoint framed(expect(expected_left, screen.x(), screen.width(), frame.width(), 300),
                             expect(expected_top, screen.y(), screen.height(), frame.height(), 268));
         QCOMPARE(window_->pos(), framed);
+    }
+
+    // The stored place is read in the user's number format, as it was written.
+    void RestoreInTheUsersNumberFormat_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("expected_left");  // 300: the design's place, not read
+        QTest::newRow("german/comma-fraction") << "de_DE"
+                                               << "1500,5" << 100;
+        QTest::newRow("german/whole") << "de_DE"
+                                      << "1500" << 100;
+        QTest::newRow("c/point-fraction") << "C"
+                                          << "1500.5" << 100;
+        QTest::newRow("c/comma-is-no-number") << "C"
+                                              << "1500,5" << 300;
+    }
+
+    void RestoreInTheUsersNumberFormat() {
+        QFETCH(QString, locale);
+        QFETCH(QString, left);
+        QFETCH(int, expected_left);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        {
+            QSettings store("Tagsmith", "Tagsmith");
+            store.setValue("Settings/MainLeft", left);
+            store.setValue("Settings/MainTop", "3000");
+        }
+        window_ = std::make_unique<MainWindow>(desktop_);
+        QLocale::setDefault(before);
+        QCOMPARE(window_->pos(), QPoint(expected_left, 200));
     }
 
 private:
