@@ -135,10 +135,19 @@ void MainWindow::moveEvent(QMoveEvent* event) {
     }
 }
 
-// A centred place was reckoned from the client area alone; once the frame is there, the
-// frame is centred instead, and only once, so that the user's own moves stand.
+// A centred place was reckoned from the client area alone, and a stored one kept by the
+// style's title bar; once the frame is there, the frame is centred instead, and a stored
+// place whose real title bar cannot be taken hold of is centred too. Only once, so that
+// the user's own moves stand.
 void MainWindow::CentreOnceFramed() {
-    if (centred_.Any() && frameGeometry().size() != size()) {
+    if (framed_ || frameGeometry().size() == size()) {
+        return;
+    }
+    framed_ = true;
+    if (!TitleBarGrabbable(*this)) {
+        centred_.left = centred_.top = true;
+    }
+    if (centred_.Any()) {
         CentreFrame(*this, std::exchange(centred_, {}));
     }
 }

@@ -94,22 +94,15 @@ QPoint CentredOn(const QRect& screen, const QSize& window) {
 // How much of a title bar, in pixels across, a user needs to take hold of it.
 constexpr int kGrabPixels = 40;
 
-// True when the user can still take hold of the window whose outer frame is `frame` and
-// drag it: on some screen's available area the frame shows at least kGrabPixels across,
-// its title bar starts a title bar's height above the lower edge or higher, and the window
-// reaches that far below the upper edge (a title bar above that edge the window manager
-// pulls back, and the window's body can be dragged meanwhile).
-bool WindowGrabbable(const QRect& frame, int title_bar_height) {
+// True when the user can still take hold of the title bar whose outer frame starts at
+// `frame` and drag the window: on some screen's available area at least kGrabPixels of
+// its width and half its height show, whichever edge it stands over.
+bool TitleBarShows(const QRect& frame, int title_bar_height) {
+    const int height = std::max(title_bar_height, 1);
+    const QRect title_bar(frame.topLeft(), QSize(frame.width(), height));
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        const int shown_wide =
-            std::min(frame.right(), area.right()) - std::max(frame.left(), area.left()) + 1;
-        // The title bar starts far enough above the lower edge to show, and the window
-        // reaches a title bar's height below the upper edge: a window manager pulls a title
-        // bar that stands above the edge back onto the screen.
-        const bool title_bar_above_bottom = frame.top() <= area.bottom() - title_bar_height;
-        const bool reaches_down = frame.bottom() >= area.top() + title_bar_height;
-        if (shown_wide >= kGrabPixels && title_bar_above_bottom && reaches_down) {
+        const QRect shown = title_bar.intersected(screen->availableGeometry());
+        if (shown.width() >= kGrabPixels && shown.height() >= (height + 1) / 2) {
             return true;
         }
     }
@@ -150,13 +143,20 @@ CentredAxes RestoreWindowPosition(QWidget& window) {
                             CentredTwips(screen.y(), screen.height(), outer.height()), place.ry())};
     // Before the window is shown its frame is unknown: the style's title bar stands in.
     const int title_bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    if (!WindowGrabbable(QRect(place, outer), title_bar)) {
+    if (!TitleBarShows(QRect(place, outer), title_bar)) {
         place = CentredOn(QGuiApplication::primaryScreen()->geometry(), outer);
         centred.left = centred.top = true;
     }
     window.move(place);
     centred.place = place;
     return centred;
+}
+
+bool TitleBarGrabbable(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const int top = window.geometry().top() - frame.top();
+    // A frame whose top is no deeper than its sides carries no title bar to lose.
+    return top <= window.geometry().left() - frame.left() || TitleBarShows(frame, top);
 }
 
 void CentreFrame(QWidget& window, CentredAxes axes) {

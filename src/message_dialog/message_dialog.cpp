@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include "logo.h"
 #include "plain_key_line_edit.h"
@@ -91,6 +93,9 @@ MessageDialog::MessageDialog(ConversionState& state, QWidget* owner)
     }
     focus_holder_->setFocus();
     CentreOnOwner();
+    if (owner != nullptr) {
+        owner->installEventFilter(this);
+    }
 }
 
 void MessageDialog::BuildLines() {
@@ -149,6 +154,15 @@ void MessageDialog::BuildButtons() {
     connect(cancel_, &QPushButton::clicked, this, [this] { Answer(ConversionState::kCancelled); });
 }
 
+namespace {
+
+// True once the window manager has put its frame around the window.
+bool IsFramed(const QWidget& window) {
+    return window.frameGeometry().size() != window.size();
+}
+
+}  // namespace
+
 void MessageDialog::CentreOnOwner() {
     const QWidget* owner = parentWidget();
     if (owner == nullptr) {
@@ -157,9 +171,23 @@ void MessageDialog::CentreOnOwner() {
     // Centre the frames; before its first showing the dialog's frame is taken to be as
     // wide as the owner's, since both carry the same title bar and border.
     const QSize frame_extra = owner->frameGeometry().size() - owner->geometry().size();
-    const QSize frame_size = size() + frame_extra;
-    move(owner->frameGeometry().center() -
-         QPoint((frame_size.width() - 1) / 2, (frame_size.height() - 1) / 2));
+    const QSize frame_size = IsFramed(*this) ? frameGeometry().size() : size() + frame_extra;
+    const QPoint frame_place = owner->frameGeometry().center() -
+                               QPoint((frame_size.width() - 1) / 2, (frame_size.height() - 1) / 2);
+    // Once framed, the frame itself is placed: a move would place the client area there.
+    if (IsFramed(*this) && windowHandle() != nullptr) {
+        windowHandle()->setPosition(frame_place +
+                                    (geometry().topLeft() - frameGeometry().topLeft()));
+    } else {
+        move(frame_place);
+    }
+}
+
+void MessageDialog::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (!settled_) {
+        CentreOnOwner();
+    }
 }
 
 void MessageDialog::SetText(const QString& text) {
@@ -197,7 +225,20 @@ bool IsRepeatedAnswerKey(const QEvent& event) {
 
 }  // namespace
 
+bool MessageDialog::event(QEvent* event) {
+    // By its first activation the window manager has framed it: a last centring.
+    if (event->type() == QEvent::WindowActivate && !settled_) {
+        CentreOnOwner();
+        settled_ = true;
+    }
+    return QDialog::event(event);
+}
+
 bool MessageDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The owner moves once the window manager has framed it: the dialog follows.
+    if (watched == parentWidget() && event->type() == QEvent::Move && !settled_) {
+        CentreOnOwner();
+    }
     return IsRepeatedAnswerKey(*event) || QDialog::eventFilter(watched, event);
 }
 

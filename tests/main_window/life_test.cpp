@@ -462,10 +462,11 @@ private slots:
         QTest::newRow("negative/partly-off-screen")
             << QVariant("-3000") << QVariant("-60") << "-200"
             << "-4";
-        // The title bar above the upper edge, most of the window below it: it can be had.
-        QTest::newRow("title-bar-above-top-edge/kept")
-            << QVariant("1500") << QVariant("-600") << "100"
-            << "-40";
+        // The title bar above the upper edge, most of the window below it: the title bar
+        // cannot be taken hold of, so the window is centred.
+        QTest::newRow("title-bar-above-top-edge/centred")
+            << QVariant("1500") << QVariant("-600") << "centre"
+            << "centre";
         // On the 800 x 800 screen: 60 pixels of the window show at the right, or 10.
         QTest::newRow("right-edge/60-pixels-kept") << QVariant("11100") << QVariant("3000") << "740"
                                                    << "200";
