@@ -3,7 +3,9 @@
 // the framed window, and a stored place whose title bar cannot be taken hold of is given
 // up for the centre of the screen.
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -142,6 +144,38 @@ private slots:
                                 .arg(expected.x())
                                 .arg(expected.y())
                                 .arg(window_->geometry().y() - frame.y())));
+    }
+
+    // In a Wayland session that also offers X (XWayland), the program asks Qt for X first,
+    // where its place can be read and set: Qt never tries Wayland, and the page converts.
+    void XChosenBeforeWayland_data() {
+        QTest::addColumn<QString>("session");
+        QTest::newRow("wayland-session") << "wayland";
+        QTest::newRow("no-session-type") << "";
+    }
+
+    void XChosenBeforeWayland() {
+        QFETCH(QString, session);
+        const QString page = PathIn(folder_, "index.html");
+        WriteFile(page, "<p>hi</p>\r\n");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.insert("DISPLAY", qEnvironmentVariable("DISPLAY"));
+        environment.insert("WAYLAND_DISPLAY", "tagsmith-test-no-compositor");
+        environment.insert("XDG_SESSION_TYPE", session);
+        environment.insert("XDG_CONFIG_HOME", config_home_.Path());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(TAGSMITH_EXECUTABLE, {page});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(PathIn(folder_, "index.pl")) ||
+                                     program.state() == QProcess::NotRunning,
+                                 20000);
+        program.kill();
+        program.waitForFinished();
+        const QByteArray errors = program.readAllStandardError();
+        QVERIFY(QFileInfo::exists(PathIn(folder_, "index.pl")));
+        QVERIFY2(!errors.toLower().contains("wayland"), errors.constData());
     }
 
 private:
