@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -65,30 +64,30 @@ private:
         return false;
     }
 
+    // Xvfb picks a free display number itself and writes it to its standard output.
     bool StartServer() {
-        for (int number = 90 + static_cast<int>(QCoreApplication::applicationPid() % 100);
-             number < 400; number += 7) {
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            if (QFileInfo::exists(socket) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
-                continue;
-            }
-            server_ = std::make_unique<QProcess>();
-            server_->setStandardErrorFile(QProcess::nullDevice());
-            server_->start(
-                QStringLiteral("Xvfb"),
-                {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                 QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (server_->waitForStarted() && WaitFor([&] {
-                    return QFileInfo::exists(socket) || server_->state() == QProcess::NotRunning;
-                }) &&
-                server_->state() == QProcess::Running) {
-                display_ = ":" + QByteArray::number(number);
-                return true;
-            }
+        server_ = std::make_unique<QProcess>();
+        server_->setStandardErrorFile(QProcess::nullDevice());
+        server_->start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server_->waitForStarted()) {
+            return false;
         }
-        return false;
+        QByteArray number;
+        WaitFor([&] {
+            server_->waitForReadyRead(50);
+            number += server_->readAllStandardOutput();
+            return number.contains('\n') || server_->state() != QProcess::Running;
+        });
+        number = number.trimmed();
+        if (number.isEmpty() || server_->state() != QProcess::Running) {
+            return false;
+        }
+        display_ = ":" + number;
+        return true;
     }
 
     bool ManagerAnswers() const {
