@@ -174,7 +174,8 @@ void MessageDialog::CentreOnOwner() {
     const QSize frame_size = IsFramed(*this) ? frameGeometry().size() : size() + frame_extra;
     const QPoint frame_place = owner->frameGeometry().center() -
                                QPoint((frame_size.width() - 1) / 2, (frame_size.height() - 1) / 2);
-    // Once framed, the frame itself is placed: a move would place the client area there.
+    // Once framed, the client area is placed by the frame's own borders, which puts the
+    // frame where it belongs; a move of a shown dialog would put the client area there.
     if (IsFramed(*this) && windowHandle() != nullptr) {
         windowHandle()->setPosition(frame_place +
                                     (geometry().topLeft() - frameGeometry().topLeft()));

@@ -190,6 +190,8 @@ int main(int argc, char** argv) {
     if (session.Ready()) {
         qputenv("DISPLAY", session.Display());
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // The private X session has no session bus beside it.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tagsmith-test-bus");
     } else {
         g_missing = "no X server with a window manager: " + session.Missing();
         std::printf("SKIP: %s\n", qPrintable(g_missing));
