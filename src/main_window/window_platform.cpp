@@ -8,8 +8,10 @@ namespace tagsmith {
 
 namespace {
 
-// X first; should no X server answer, Wayland, then Qt gives up.
+// X first; in a Wayland session, should no X server answer, Wayland. Outside one, Wayland
+// is not tried at all: its library would print its own complaint beside the program's.
 constexpr char kXBeforeWayland[] = "xcb;wayland";
+constexpr char kXOnly[] = "xcb";
 
 // Qt's platforms whose windows are placed by the compositor alone.
 constexpr const char* kUnplacedPlatforms[] = {"wayland", "wayland-egl", "wayland-xcomposite-egl",
@@ -31,7 +33,8 @@ bool PlatformChosen(int options_end, const char* const* argv) {
 
 X11Preferred::X11Preferred(int options_end, const char* const* argv) {
     if (!PlatformChosen(options_end, argv) && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        set_ = qputenv("QT_QPA_PLATFORM", kXBeforeWayland);
+        const bool wayland_session = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        set_ = qputenv("QT_QPA_PLATFORM", wayland_session ? kXBeforeWayland : kXOnly);
     }
 }
 
