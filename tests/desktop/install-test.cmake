@@ -79,7 +79,13 @@ find_program(desktop_database_tool update-desktop-database NO_CACHE)
 execute_process(COMMAND ${desktop_database_tool} -q "${system_share}/applications")
 
 # What GIO and xdg-mime name as the default opener of HTML pages on a desktop without a
-# defaults list (any desktop but GNOME), over `data_home` and `data_dirs` alone.
+# defaults list (any desktop but GNOME), over `data_home` and `data_dirs` alone: the
+# browser, or the other application that shares the prefix where there is one (which GIO
+# passes over, as its program is nowhere).
+set(expected_opener "${browser}")
+if(MODE STREQUAL "uninstall_shared")
+    set(expected_opener "(${browser}|other.desktop)")
+endif()
 function(check_default_opener label data_home data_dirs)
     # GIO offers only entries whose program it finds on PATH.
     set(desktop env -i "PATH=${tree}/${BINDIR}:$ENV{PATH}" "HOME=${root}/empty" "XDG_DATA_HOME=${data_home}"
@@ -87,10 +93,11 @@ function(check_default_opener label data_home data_dirs)
                 "XDG_CONFIG_DIRS=${root}/empty")
     execute_process(COMMAND ${desktop} gio mime text/html OUTPUT_VARIABLE gio ERROR_VARIABLE gio)
     string(REGEX MATCH "Default application[^\n]*" gio_default "${gio}")
-    check("gio_default MATCHES \"${browser}\"" "${label}: GIO's default for HTML is not the browser: ${gio}")
+    check("gio_default MATCHES \"${expected_opener}\""
+          "${label}: GIO's default for HTML is not ${expected_opener}: ${gio}")
     execute_process(COMMAND ${desktop} xdg-mime query default text/html
                     OUTPUT_VARIABLE xdg ERROR_VARIABLE xdg OUTPUT_STRIP_TRAILING_WHITESPACE)
-    check("xdg STREQUAL \"${browser}\"" "${label}: xdg-mime's default for HTML is ${xdg}")
+    check("xdg MATCHES \"^${expected_opener}$\"" "${label}: xdg-mime's default for HTML is ${xdg}")
     set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 

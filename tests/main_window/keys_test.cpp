@@ -9,10 +9,12 @@
 
 #include <memory>
 
+#include "engine_text.h"
 #include "main_window.h"
 #include "window_test_support.h"
 
 using tagsmith::MainWindow;
+using tagsmith::ToEngine;
 using tagsmith::testing::Answer;
 using tagsmith::testing::Control;
 using tagsmith::testing::DialogAnswerer;
@@ -112,7 +114,7 @@ private slots:
             QTest::sendKeyEvent(QTest::Click, holder, Qt::Key_X, QString("x"), Qt::AltModifier);
             holder_text = holder->text();
         };
-        window_->RequestConversion(PathIn(folder_, "page.xyz"));
+        window_->RequestConversionOf(ToEngine(PathIn(folder_, "page.xyz")));
         QCOMPARE(holder_text, QString());
     }
 
@@ -170,7 +172,7 @@ private slots:
             DeliverRepeats(Qt::Key(key), text);
             still_showing = dialog->isVisible();
         };
-        window_->RequestConversion(PathIn(folder_, "page.xyz"));
+        window_->RequestConversionOf(ToEngine(PathIn(folder_, "page.xyz")));
         QVERIFY(still_showing);
         QVERIFY(!window_->Ended());
     }
@@ -178,7 +180,7 @@ private slots:
 private:
     void ShowWindow() {
         window_ = std::make_unique<MainWindow>(desktop_);
-        window_->Start(QString());
+        window_->Start(std::string());
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }

@@ -97,7 +97,7 @@ private slots:
 
         auto window = std::make_unique<MainWindow>(desktop_);
         QCOMPARE(window->pos(), ScreenCentre());
-        window->Start(QString());
+        window->Start(std::string());
         window->move(123, 45);
         window->close();
         QVERIFY(window->Ended());
@@ -112,7 +112,7 @@ private slots:
 
         auto window = std::make_unique<MainWindow>(desktop_);
         QCOMPARE(window->pos(), QPoint(100, 200));
-        window->Start(QString());
+        window->Start(std::string());
         window->move(123, 45);
         window->close();
         QCOMPARE(NodeAt(config_home_.StoreFile()).type, mode_t(S_IFLNK));
@@ -125,7 +125,7 @@ private slots:
     void MissingFileIsMade() {
         auto window = std::make_unique<MainWindow>(desktop_);
         QCOMPARE(window->pos(), ScreenCentre());
-        window->Start(QString());
+        window->Start(std::string());
         window->move(123, 45);
         window->close();
         QCOMPARE(NodeAt(config_home_.StoreFile()).type, mode_t(S_IFREG));

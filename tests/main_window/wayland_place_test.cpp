@@ -106,7 +106,7 @@ private slots:
             tagsmith::testing::WriteFile(config_home_.StoreFile(), stored);
         }
         auto window = std::make_unique<MainWindow>(desktop_);
-        window->Start(QString());
+        window->Start(std::string());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->close();
         QVERIFY(window->Ended());

@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine_text.h"
 #include "main_window.h"
 #include "window_test_support.h"
 #include "x_session.h"
 
 using tagsmith::MainWindow;
+using tagsmith::ToEngine;
 using tagsmith::testing::Answer;
 using tagsmith::testing::DialogAnswerer;
 using tagsmith::testing::PathIn;
@@ -85,7 +87,7 @@ private slots:
             owner_frame = window_->frameGeometry();
             dialog_frame = dialog->frameGeometry();
         };
-        window_->Start(page);
+        window_->Start(ToEngine(page));
         QVERIFY(!owner_frame.isEmpty());
         const QPointF owner_centre = QRectF(owner_frame).center();
         const QPointF dialog_centre = QRectF(dialog_frame).center();
@@ -130,7 +132,7 @@ private slots:
             store.setValue("Settings/MainTop", QString::number(top * 15));
         }
         window_ = std::make_unique<MainWindow>(desktop_);
-        window_->Start(QString());
+        window_->Start(std::string());
         QVERIFY(Framed(window_.get()));
         const QRect frame = window_->frameGeometry();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
