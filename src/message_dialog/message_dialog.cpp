@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "designed_palette.h"
 #include "logo.h"
 #include "plain_key_line_edit.h"
 #include "tagsmith/conversion_state.h"
@@ -77,6 +78,9 @@ MessageDialog::MessageDialog(ConversionState& state, QWidget* owner)
     setWindowIcon(QIcon());
     setFixedSize(kClientSize);
     setFont(UiFont());
+    setPalette(DesignedPalette());
+    // The messages are English sentences and paths: left to right in every layout direction.
+    setLayoutDirection(Qt::LeftToRight);
     setModal(true);
     setBackgroundRole(QPalette::Window);
     // Children are stacked in the order of their creation: the lowest first.
