@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "engine_blocks.h"
 #include "file_io.h"
@@ -29,9 +31,14 @@ WriteResult Failure(WriteError error, int error_number = errno) {
     return {error, error_number};
 }
 
+// Read once: the engine never changes the umask, and reading it takes two calls that
+// set it, each page.
 mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
     return mask;
 }
 
@@ -42,7 +49,8 @@ bool FileSystemHasNoUnnamedFiles(int error_number) {
 // A short hidden name of fixed length beside the script: it fits wherever the script's
 // own name fits, however long that is.
 std::string HiddenName(int attempt) {
-    return ".tagsmith-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    static const pid_t pid = ::getpid();  // a call a page otherwise; children exec
+    return ".tagsmith-" + std::to_string(pid) + "-" + std::to_string(attempt);
 }
 
 std::string ProcLinkOf(int fd) {
@@ -50,20 +58,51 @@ std::string ProcLinkOf(int fd) {
 }
 
 // An unnamed file is given its name through /proc, which a mount namespace may lack.
+// Once it has been seen to work, it is taken to work for the rest of the process: two
+// status calls a page less.
 bool CanBeNamedThroughProc(int fd) {
+    static std::atomic<bool> seen_working{false};
+    if (seen_working.load(std::memory_order_relaxed)) {
+        return true;
+    }
     struct stat through_proc {};
     struct stat direct {};
-    return ::stat(ProcLinkOf(fd).c_str(), &through_proc) == 0 && ::fstat(fd, &direct) == 0 &&
-           through_proc.st_ino == direct.st_ino && through_proc.st_dev == direct.st_dev;
+    const bool works = ::stat(ProcLinkOf(fd).c_str(), &through_proc) == 0 &&
+                       ::fstat(fd, &direct) == 0 && through_proc.st_ino == direct.st_ino &&
+                       through_proc.st_dev == direct.st_dev;
+    if (works) {
+        seen_working.store(true, std::memory_order_relaxed);
+    }
+    return works;
 }
 
-// A folder marked append-only (or immutable) lets no name in it be removed or renamed
-// away; that cannot be undone once something is linked into it.
-bool FolderKeepsEveryName(int folder) {
+bool AskFolderKeepsEveryName(int folder) {
     UniqueFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     int flags = 0;
     return fd && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
            (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+// A folder marked append-only (or immutable) lets no name in it be removed or renamed
+// away; that cannot be undone once something is linked into it. The answer of the last
+// folder asked is kept, known by its device and inode: one status call instead of three
+// for each further page of a site.
+bool FolderKeepsEveryName(int folder) {
+    struct stat status {};
+    if (::fstat(folder, &status) != 0) {
+        return AskFolderKeepsEveryName(folder);
+    }
+    static std::mutex mutex;
+    static dev_t last_device = 0;
+    static ino_t last_inode = 0;
+    static bool last_answer = false;
+    const std::lock_guard lock(mutex);
+    if (last_inode == 0 || status.st_dev != last_device || status.st_ino != last_inode) {
+        last_answer = AskFolderKeepsEveryName(folder);
+        last_device = status.st_dev;
+        last_inode = status.st_ino;
+    }
+    return last_answer;
 }
 
 bool RenameNotSupported(int error_number) {
@@ -119,7 +158,9 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat
         target_ = real.get();
     }
     target_name_ = NameOf(target_);
-    if (::stat(target_.c_str(), &target_status_) != 0) {
+    if (target_ == path && S_ISREG(link.st_mode)) {
+        target_status_ = link;  // no link to follow: its status is the script's
+    } else if (::stat(target_.c_str(), &target_status_) != 0) {
         if (errno != ENOENT) {
             return Failure(WriteError::ScriptUnresolved);
         }
@@ -194,16 +235,26 @@ WriteResult ScriptFile::CreateNamed() {
     return Failure(WriteError::TemporaryFile, EEXIST);
 }
 
+// Only what differs from the new file is changed: a site's scripts usually have the
+// owner and mode a new file gets, which saves two calls a page.
 WriteResult ScriptFile::SetPermissions() {
+    struct stat created {};
+    if (::fstat(fd_.Get(), &created) != 0) {
+        return Failure(WriteError::TemporaryFile);
+    }
     mode_t mode = 0666 & ~CurrentUmask();
+    bool owner_changed = false;
     if (target_exists_) {
         mode = target_status_.st_mode & 07777;
         // Keep the owner where we may; a failure here leaves the file ours.
-        if (::fchown(fd_.Get(), target_status_.st_uid, target_status_.st_gid) != 0) {
-            errno = 0;
+        if (created.st_uid != target_status_.st_uid || created.st_gid != target_status_.st_gid) {
+            owner_changed = true;  // which clears set-id bits: the mode is set again
+            if (::fchown(fd_.Get(), target_status_.st_uid, target_status_.st_gid) != 0) {
+                errno = 0;
+            }
         }
     }
-    if (::fchmod(fd_.Get(), mode) != 0) {
+    if ((owner_changed || (created.st_mode & 07777) != mode) && ::fchmod(fd_.Get(), mode) != 0) {
         return Failure(WriteError::TemporaryFile);
     }
     return {};

@@ -60,7 +60,7 @@ WriteResult FeedMapped(int page, off_t size, ScriptFormatter& formatter, const S
 // that fits one block takes one read. A thread of its own for reading cost a 300 MB page
 // 16% more cpu for 6% less wall time, since the page is copied from memory, not waited
 // for.
-WriteResult FeedRead(int page, ScriptFormatter& formatter, const ScriptFile& script,
+WriteResult FeedRead(int page, off_t size, ScriptFormatter& formatter, const ScriptFile& script,
                      off_t& bytes_read) {
     const std::span<char> block = ReadBlock(0);
     for (;;) {
@@ -76,6 +76,11 @@ WriteResult FeedRead(int page, ScriptFormatter& formatter, const ScriptFile& scr
         if (auto result = script.Error(); !result.Ok()) {
             return result;
         }
+        // All the size told: the read that would find the end is saved (a page that
+        // grows meanwhile is caught by its status afterwards).
+        if (size > 0 && bytes_read == size) {
+            return {};
+        }
     }
 }
 
@@ -87,7 +92,7 @@ WriteResult FeedPage(int page, off_t size, ScriptFormatter& formatter, const Scr
             return result;
         }
     }
-    return FeedRead(page, formatter, script, bytes_read);
+    return FeedRead(page, size, formatter, script, bytes_read);
 }
 
 bool SameTime(const timespec& a, const timespec& b) {
@@ -124,7 +129,9 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     if (!S_ISREG(page_status.st_mode)) {
         return {WriteError::PageNotRegular, EINVAL};
     }
-    ::posix_fadvise(page.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (page_status.st_size > static_cast<off_t>(kBlockSize)) {
+        ::posix_fadvise(page.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);  // one read needs no advice
+    }
 
     // A thread for writing pays for itself only on a page of kThreadedFrom and more.
     const bool background = page_status.st_size >= kThreadedFrom;
