@@ -47,10 +47,13 @@ bool FileSystemHasNoUnnamedFiles(int error_number) {
 }
 
 // A short hidden name of fixed length beside the script: it fits wherever the script's
-// own name fits, however long that is.
-std::string HiddenName(int attempt) {
+// own name fits, however long that is. Each is new in the process, so that threads
+// converting pages of one folder at once do not try the same names in turn (a quarter
+// of a site's links did, with one count per page).
+std::string HiddenName() {
     static const pid_t pid = ::getpid();  // a call a page otherwise; children exec
-    return ".tagsmith-" + std::to_string(pid) + "-" + std::to_string(attempt);
+    static std::atomic<unsigned> next{0};
+    return ".tagsmith-" + std::to_string(pid) + "-" + std::to_string(next.fetch_add(1));
 }
 
 std::string ProcLinkOf(int fd) {
@@ -218,7 +221,7 @@ WriteResult ScriptFile::CreateUnnamed(bool& unsupported) {
 
 WriteResult ScriptFile::CreateNamed() {
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
-        std::string name = HiddenName(attempt);
+        std::string name = HiddenName();
         const UninterruptedStep step;  // the file exists only once it is recorded
         fd_.Reset(
             ::openat(folder_.Get(), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
@@ -294,7 +297,7 @@ WriteResult ScriptFile::LinkAsNewScript() {
 // An existing script is replaced by a rename, which needs a name to move from.
 WriteResult ScriptFile::LinkAndRename() {
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
-        const std::string name = HiddenName(attempt);
+        const std::string name = HiddenName();
         const UninterruptedStep step;
         if (::linkat(AT_FDCWD, ProcLinkOf(fd_.Get()).c_str(), folder_.Get(), name.c_str(),
                      AT_SYMLINK_FOLLOW) != 0) {

@@ -1,6 +1,7 @@
 #include "tagsmith/termination_signals.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -16,19 +17,20 @@ constexpr std::array kTerminationSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, 
                                             SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
                                             SIGXCPU, SIGXFSZ, SIGPOLL};
 
-// The thread inside an uninterrupted step, or 0 (no thread of the system has that id).
-std::atomic<pthread_t> step_thread{0};
+// The uninterrupted steps under way on any thread, and whether a handler is ending the
+// process: from then on no step begins, and those under way finish before the hidden
+// files are removed, on whichever thread the signal came to.
+std::atomic<int> steps_under_way{0};
+std::atomic<bool> ending{false};
 
-static_assert(std::atomic<pthread_t>::is_always_lock_free, "read from a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "read from a signal handler");
 
 void EndBySignal(int signal_number) {
     const int saved_errno = errno;
-    if (const pthread_t step = step_thread.load();
-        step != 0 && !::pthread_equal(step, ::pthread_self())) {
-        // The step finishes first; its thread handles the signal when it ends.
-        ::pthread_kill(step, signal_number);
-        errno = saved_errno;
-        return;
+    ending.store(true);
+    while (steps_under_way.load() != 0) {
+        // A step is a link and a rename on a thread that holds the signal back.
     }
     RemoveScratchFiles();
     struct sigaction fallback {};
@@ -80,15 +82,18 @@ TerminationSignalsBlocked::~TerminationSignalsBlocked() {
 }
 
 UninterruptedStep::UninterruptedStep() {
-    pthread_t none = 0;
-    // One step at a time is announced; a second at once is still blocked on its thread.
-    announced_ = step_thread.compare_exchange_strong(none, ::pthread_self());
+    steps_under_way.fetch_add(1);
+    if (ending.load()) {
+        // Another thread is ending the process by a signal: this step never begins.
+        steps_under_way.fetch_sub(1);
+        for (;;) {
+            ::pause();
+        }
+    }
 }
 
 UninterruptedStep::~UninterruptedStep() {
-    if (announced_) {
-        step_thread.store(0);
-    }
+    steps_under_way.fetch_sub(1);
 }
 
 }  // namespace tagsmith

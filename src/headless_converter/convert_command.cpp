@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "batch_conversion.h"
 #include "console_front_end.h"
 #include "product_identity.h"
 #include "tagsmith/converter.h"
@@ -99,8 +100,12 @@ int RunConvertCommand(const std::vector<std::string>& arguments, bool input_is_t
         return RunWatch(options.files, *watch, errors);
     }
 
+    const ConsoleAnswers answers = AnswersFor(options, input_is_terminal);
+    if (answers != ConsoleAnswers::Ask && options.files.size() > 1) {
+        return ConvertBatch(options.files, answers, errors) ? kExitAllConverted : kExitSomeFailed;
+    }
     ConversionState state;
-    ConsoleFrontEnd console(state, AnswersFor(options, input_is_terminal), input, errors);
+    ConsoleFrontEnd console(state, answers, input, errors);
     Converter converter(state, console);
     int status = kExitAllConverted;
     for (const std::string& file : options.files) {

@@ -32,8 +32,9 @@ private:
 };
 
 // A step that must finish or not begin, such as linking a file under a hidden name and
-// renaming it over the script: the signals are held back from this thread, and a
-// handler that runs on another thread meanwhile passes its signal on to this one.
+// renaming it over the script: the signals are held back from this thread, a handler
+// that runs on another thread meanwhile waits for the step to end before it removes the
+// hidden files, and no step begins once a handler has begun.
 class UninterruptedStep {
 public:
     UninterruptedStep();
@@ -43,7 +44,6 @@ public:
 
 private:
     TerminationSignalsBlocked blocked_;
-    bool announced_ = false;
 };
 
 }  // namespace tagsmith

@@ -1,0 +1,145 @@
+#include "batch_conversion.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "tagsmith/conversion_state.h"
+#include "tagsmith/converter.h"
+
+namespace tagsmith {
+
+namespace {
+
+// Pages converted at once. On a site of 1,000 pages on ext4, whole processes, the wall
+// time against the durable copy: one thread 0.91 x, 4 threads 0.42 x, 8 0.35 x, 16
+// 0.33 x for 22% more cpu and 46% more peak memory than 8 (6.0 MiB). On two cores 8
+// threads take 0.27 x the time of one.
+constexpr std::size_t kWorkers = 8;
+
+// Pages whose reports may wait for an earlier page's: enough that no worker waits for
+// the slowest of those before it, few enough that what waits stays small.
+constexpr std::size_t kPagesAhead = 4 * kWorkers;
+
+struct PageReport {
+    std::string text;
+    bool created = false;
+    bool done = false;
+};
+
+bool Convert(const std::string& file, ConsoleAnswers answers, std::FILE* lines) {
+    ConversionState state;
+    ConsoleFrontEnd console(state, answers, nullptr, lines);
+    Converter converter(state, console);
+    return converter.RequestConversion(file) == ConversionOutcome::Created;
+}
+
+// One page through its own converter and console; the console's lines are kept. Where
+// no memory is left to keep them, they are written at once, with nothing else between.
+PageReport ConvertOne(const std::string& file, ConsoleAnswers answers, std::FILE* errors) {
+    PageReport report;
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* lines = ::open_memstream(&text, &size);
+    if (lines == nullptr) {
+        static std::mutex console;
+        const std::lock_guard lock(console);
+        report.created = Convert(file, answers, errors);
+    } else {
+        report.created = Convert(file, answers, lines);
+        std::fclose(lines);
+        report.text.assign(text, size);
+        std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+    }
+    report.done = true;
+    return report;
+}
+
+class Batch {
+public:
+    Batch(const std::vector<std::string>& files, ConsoleAnswers answers, std::FILE* errors)
+        : files_(files), answers_(answers), errors_(errors), reports_(files.size()) {}
+
+    // Takes the next file until none is left.
+    void Work() {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::unique_lock lock(mutex_);
+                taken_changed_.wait(lock, [this] {
+                    return next_ == files_.size() || next_ < written_ + kPagesAhead;
+                });
+                if (next_ == files_.size()) {
+                    return;
+                }
+                index = next_++;
+            }
+            PageReport report = ConvertOne(files_[index], answers_, errors_);
+            {
+                const std::lock_guard lock(mutex_);
+                reports_[index] = std::move(report);
+            }
+            done_changed_.notify_all();
+        }
+    }
+
+    // Writes each page's report as soon as it and all before it are done.
+    bool WriteReports() {
+        bool all_created = true;
+        for (std::size_t index = 0; index < files_.size(); ++index) {
+            PageReport report;
+            {
+                std::unique_lock lock(mutex_);
+                done_changed_.wait(lock, [&] { return reports_[index].done; });
+                report = std::move(reports_[index]);
+                written_ = index + 1;
+            }
+            taken_changed_.notify_all();
+            std::fwrite(report.text.data(), 1, report.text.size(), errors_);
+            std::fflush(errors_);
+            all_created = all_created && report.created;
+        }
+        return all_created;
+    }
+
+private:
+    const std::vector<std::string>& files_;
+    const ConsoleAnswers answers_;
+    std::FILE* const errors_;
+    std::vector<PageReport> reports_;
+    std::size_t next_ = 0;     // the next file to take
+    std::size_t written_ = 0;  // the reports written so far
+    std::mutex mutex_;
+    std::condition_variable taken_changed_;
+    std::condition_variable done_changed_;
+};
+
+}  // namespace
+
+bool ConvertBatch(const std::vector<std::string>& files, ConsoleAnswers answers,
+                  std::FILE* errors) {
+    Batch batch(files, answers, errors);
+    std::vector<std::jthread> workers;
+    const std::size_t wanted = std::min(kWorkers, files.size());
+    for (std::size_t i = 0; i < wanted; ++i) {
+        try {
+            workers.emplace_back([&batch] { batch.Work(); });
+        } catch (const std::system_error&) {
+            break;  // fewer threads: those there are do the work
+        }
+    }
+    if (workers.empty()) {
+        bool all_created = true;  // no thread at all: one page after the other, here
+        for (const std::string& file : files) {
+            all_created = Convert(file, answers, errors) && all_created;
+        }
+        return all_created;
+    }
+    return batch.WriteReports();
+}
+
+}  // namespace tagsmith
