@@ -1,10 +1,12 @@
 #include "batch_conversion.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -20,6 +22,14 @@ namespace {
 // 0.33 x for 22% more cpu and 46% more peak memory than 8 (6.0 MiB). On two cores 8
 // threads take 0.27 x the time of one.
 constexpr std::size_t kWorkers = 8;
+
+// Pages that take longer than this, twice in a row, have waited (for the disk): the pages
+// after them are converted at once. Until then they go one after the other, since
+// threads that wait for nothing only slow each other: on tmpfs, 8 threads took the site
+// 0.120 s against 0.069 s for one. A page of the site takes 34 us on tmpfs (median; 1 in
+// 100 over 215 us, the slowest 703 us) and 372 to 536 us and more on ext4.
+constexpr std::chrono::microseconds kWaitedFor{300};
+constexpr int kWaitsInARow = 2;
 
 // Pages whose reports may wait for an earlier page's: enough that no worker waits for
 // the slowest of those before it, few enough that what waits stays small.
@@ -61,7 +71,7 @@ PageReport ConvertOne(const std::string& file, ConsoleAnswers answers, std::FILE
 
 class Batch {
 public:
-    Batch(const std::vector<std::string>& files, ConsoleAnswers answers, std::FILE* errors)
+    Batch(std::span<const std::string> files, ConsoleAnswers answers, std::FILE* errors)
         : files_(files), answers_(answers), errors_(errors), reports_(files.size()) {}
 
     // Takes the next file until none is left.
@@ -107,7 +117,7 @@ public:
     }
 
 private:
-    const std::vector<std::string>& files_;
+    std::span<const std::string> files_;
     const ConsoleAnswers answers_;
     std::FILE* const errors_;
     std::vector<PageReport> reports_;
@@ -118,10 +128,26 @@ private:
     std::condition_variable done_changed_;
 };
 
-}  // namespace
+// Converts the pages one after the other while none has to wait; returns how many.
+std::size_t ConvertWhileNoneWaits(const std::vector<std::string>& files, ConsoleAnswers answers,
+                                  std::FILE* errors, bool& all_created) {
+    int waits = 0;
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const auto start = std::chrono::steady_clock::now();
+        const PageReport report = ConvertOne(files[index], answers, errors);
+        std::fwrite(report.text.data(), 1, report.text.size(), errors);
+        std::fflush(errors);
+        all_created = all_created && report.created;
+        waits = std::chrono::steady_clock::now() - start > kWaitedFor ? waits + 1 : 0;
+        if (waits == kWaitsInARow) {
+            return index + 1;
+        }
+    }
+    return files.size();
+}
 
-bool ConvertBatch(const std::vector<std::string>& files, ConsoleAnswers answers,
-                  std::FILE* errors) {
+// The rest on threads of their own.
+bool ConvertAtOnce(std::span<const std::string> files, ConsoleAnswers answers, std::FILE* errors) {
     Batch batch(files, answers, errors);
     std::vector<std::jthread> workers;
     const std::size_t wanted = std::min(kWorkers, files.size());
@@ -140,6 +166,18 @@ bool ConvertBatch(const std::vector<std::string>& files, ConsoleAnswers answers,
         return all_created;
     }
     return batch.WriteReports();
+}
+
+}  // namespace
+
+bool ConvertBatch(const std::vector<std::string>& files, ConsoleAnswers answers,
+                  std::FILE* errors) {
+    bool all_created = true;
+    const std::size_t done = ConvertWhileNoneWaits(files, answers, errors, all_created);
+    if (done == files.size()) {
+        return all_created;
+    }
+    return ConvertAtOnce(std::span(files).subspan(done), answers, errors) && all_created;
 }
 
 }  // namespace tagsmith
