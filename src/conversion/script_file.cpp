@@ -187,7 +187,13 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat
 }
 
 WriteResult ScriptFile::CreateTemporary() {
-    folder_.Reset(::open(FolderOf(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // Opened for reading, so that the same descriptor syncs it at the end (two calls a page
+    // less); a folder that may not be listed is only located.
+    const std::string folder = FolderOf(target_);
+    folder_.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    if (!folder_ && errno == EACCES) {
+        folder_.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
     if (!folder_) {
         return Failure(WriteError::TemporaryFile);
     }
@@ -373,8 +379,11 @@ WriteResult ScriptFile::Commit() {
     committed_ = true;
     fd_.Reset();
     // Make the rename itself durable; the script is complete either way.
-    if (UniqueFd folder(::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
-        ::fsync(folder.Get());
+    if (::fsync(folder_.Get()) != 0 && errno == EBADF) {
+        if (UniqueFd folder(::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            folder) {
+            ::fsync(folder.Get());
+        }
     }
     return {};
 }
