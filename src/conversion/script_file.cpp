@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,10 +87,15 @@ bool AskFolderKeepsEveryName(int folder) {
            (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
+// How long the answer for a folder is kept: long enough for the pages of a site, which
+// follow each other within milliseconds; too short for a flag to be set between two
+// conversions that a person starts.
+constexpr std::chrono::seconds kFolderAnswerKept{1};
+
 // A folder marked append-only (or immutable) lets no name in it be removed or renamed
 // away; that cannot be undone once something is linked into it. The answer of the last
-// folder asked is kept, known by its device and inode: one status call instead of three
-// for each further page of a site.
+// folder asked is kept a moment, the folder known by its device and inode: one status
+// call instead of three for each further page of a site.
 bool FolderKeepsEveryName(int folder) {
     struct stat status {};
     if (::fstat(folder, &status) != 0) {
@@ -98,12 +104,16 @@ bool FolderKeepsEveryName(int folder) {
     static std::mutex mutex;
     static dev_t last_device = 0;
     static ino_t last_inode = 0;
+    static std::chrono::steady_clock::time_point asked;
     static bool last_answer = false;
+    const auto now = std::chrono::steady_clock::now();
     const std::lock_guard lock(mutex);
-    if (last_inode == 0 || status.st_dev != last_device || status.st_ino != last_inode) {
+    if (last_inode == 0 || status.st_dev != last_device || status.st_ino != last_inode ||
+        now - asked >= kFolderAnswerKept) {
         last_answer = AskFolderKeepsEveryName(folder);
         last_device = status.st_dev;
         last_inode = status.st_ino;
+        asked = now;
     }
     return last_answer;
 }

@@ -7,12 +7,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "reference_script.h"
 #include "snapshot.h"
 #include "temp_folder.h"
+#include "write_script.h"
 
 namespace tagsmith::reliability {
 namespace {
@@ -455,6 +458,28 @@ TEST(FaultMatrix, FolderThatCannotBeListedGetsItsScripts) {
             EXPECT_EQ(ReadFile(box / "site/index.pl"), testing::ReferenceScript(kPage));
         }
     }
+}
+
+// What the engine learns of a folder it keeps only a moment: a folder made append-only
+// after one conversion, a second later, is refused before anything is linked into it.
+TEST(FaultMatrix, FolderMadeAppendOnlyAfterAConversionIsRefusedLater) {
+    TempFolder box;
+    Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
+    const std::string page = box / "site/index.html";
+    const std::string script = box / "site/index.pl";
+    WriteFile(page, kPage);
+    WriteFile(script, kOldScript);
+    ASSERT_TRUE(WriteScript(page, script).Ok());
+    if (const std::string reason = SetFileFlag(box / "site", FileFlag::AppendOnly);
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const Snapshot before = TakeSnapshot(box / "site");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // past what is kept
+    const WriteResult result = WriteScript(page, script);
+    EXPECT_EQ(result.error, WriteError::ScriptReplace);
+    EXPECT_EQ(DescribeDifference(before, TakeSnapshot(box / "site")), "");
+    ClearFileFlags(box.Path());
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FaultMatrix::ParamType>& info) {
