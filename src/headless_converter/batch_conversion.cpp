@@ -32,7 +32,9 @@ constexpr std::chrono::microseconds kWaitedFor{300};
 constexpr int kWaitsInARow = 2;
 
 // Pages whose reports may wait for an earlier page's: enough that no worker waits for
-// the slowest of those before it, few enough that what waits stays small.
+// the slowest of those before it, few enough that what waits stays small. On the site,
+// against the durable copy: as many as the workers 0.37 x, four times 0.34 x, sixteen
+// times 0.36 x (medians of 7; the peak memory 5.5 to 5.7 MiB for all three).
 constexpr std::size_t kPagesAhead = 4 * kWorkers;
 
 struct PageReport {
