@@ -15,15 +15,15 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_sink.h"
 #include "reference_script.h"
 #include "script_formatter.h"
+#include "string_sink.h"
 
 namespace {
 
 std::string StreamedScript(std::string_view page, const std::vector<std::size_t>& sizes,
                            std::size_t out_size) {
-    tagsmith::StringSink sink(out_size);
+    tagsmith::testing::StringSink sink(out_size);
     tagsmith::ScriptFormatter formatter(sink);
     std::size_t next = 0;
     std::size_t taken_this_round = 0;

@@ -1,8 +1,9 @@
 # The uninstall target: removes exactly the files that the last install from this build
-# put in place, as install_manifest.txt lists them, then refreshes the desktop's caches
-# where the desktop entry was, so that menus and "Open With" forget Tagsmith at once.
-#   cmake -DMANIFEST=<build>/install_manifest.txt -DREFRESH=<refresh_desktop_caches.cmake>
-#         -P uninstall.cmake
+# put in place, as install_manifest.txt lists them; then the desktop's caches that install
+# made where nothing else is listed in them (the others are refreshed, so that menus and
+# "Open With" forget Tagsmith at once), and the folders it made, once they are empty.
+#   cmake -DMANIFEST=<build>/install_manifest.txt -DMADE=<build>/install_made.txt
+#         -DREFRESH=<refresh_desktop_caches.cmake> -P uninstall.cmake
 cmake_policy(VERSION 3.25)
 if(NOT EXISTS "${MANIFEST}")
     message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (install from this build first)")
@@ -27,6 +28,50 @@ foreach(file IN LISTS files)
 endforeach()
 message(STATUS "Removed ${removed} files")
 
+# What the install made: its folders and caches (the first line names the prefix).
+set(made)
+if(EXISTS "${MADE}")
+    file(STRINGS "${MADE}" made)
+    list(POP_FRONT made)
+endif()
+
+# A cache that the install made and that lists nothing but Tagsmith's files goes.
+set(TAGSMITH_DROPPED_CACHES)
+foreach(path IN LISTS made)
+    get_filename_component(name "${path}" NAME)
+    get_filename_component(folder "${path}" DIRECTORY)
+    set(listed)
+    if(name STREQUAL "mimeinfo.cache")
+        file(GLOB_RECURSE listed "${folder}/*.desktop")
+    elseif(name STREQUAL "icon-theme.cache")
+        file(GLOB_RECURSE listed LIST_DIRECTORIES false "${folder}/*")
+        list(FILTER listed EXCLUDE REGEX "/icon-theme\\.cache$")
+    else()
+        continue()
+    endif()
+    if(NOT listed)
+        file(REMOVE "${path}")
+        list(APPEND TAGSMITH_DROPPED_CACHES "${folder}")
+    endif()
+endforeach()
+
 if(DEFINED share)
     include("${REFRESH}")
 endif()
+
+# The folders, the deepest first, each once it is empty.
+list(SORT made ORDER DESCENDING)
+set(folders_removed 0)
+foreach(path IN LISTS made)
+    if(IS_DIRECTORY "${path}" AND NOT IS_SYMLINK "${path}")
+        file(GLOB entries LIST_DIRECTORIES true "${path}/*" "${path}/.*")
+        if(NOT entries)
+            execute_process(COMMAND rmdir "${path}" RESULT_VARIABLE result ERROR_QUIET)
+            if(result EQUAL 0)
+                math(EXPR folders_removed "${folders_removed} + 1")
+            endif()
+        endif()
+    endif()
+endforeach()
+message(STATUS "Removed ${folders_removed} empty folders that the install made")
+file(REMOVE "${MADE}")

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <span>
-#include <string>
-#include <vector>
 
 namespace tagsmith {
 
@@ -17,24 +14,6 @@ public:
     // Takes the first `used` bytes of `filled` (an empty span at the start) and returns
     // the block to fill next, of at least two bytes.
     virtual std::span<char> Exchange(std::span<char> filled, std::size_t used) = 0;
-};
-
-// Keeps the bytes in memory: the one-call API and the tests, which choose the block
-// size to put block ends where they like.
-class StringSink final : public ByteSink {
-public:
-    explicit StringSink(std::size_t block_size = 64 * 1024)
-        : block_(std::max<std::size_t>(block_size, 2)) {}
-
-    std::span<char> Exchange(std::span<char> filled, std::size_t used) override {
-        text_.append(filled.data(), used);
-        return block_;
-    }
-    const std::string& Text() const { return text_; }
-
-private:
-    std::vector<char> block_;
-    std::string text_;
 };
 
 }  // namespace tagsmith

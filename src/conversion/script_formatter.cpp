@@ -187,12 +187,4 @@ void ScriptFormatter::Finish() {
     HandOver();
 }
 
-std::string FormatScript(std::string_view page) {
-    StringSink sink;
-    ScriptFormatter formatter(sink);
-    formatter.Feed(page);
-    formatter.Finish();
-    return sink.Text();
-}
-
 }  // namespace tagsmith

@@ -62,7 +62,4 @@ private:
     bool skip_line_feed_ = false;  // the last block ended in a CR
 };
 
-// The whole script of a page held in memory.
-std::string FormatScript(std::string_view page);
-
 }  // namespace tagsmith

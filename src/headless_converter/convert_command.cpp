@@ -83,7 +83,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments, bool input_is_t
         return kExitAllConverted;
     }
     if (options.version) {
-        std::fprintf(output, "tagsmith-convert (%s) %s\n", product::kName, product::kVersion);
+        std::fprintf(output, "tagsmith-convert (%s) %s\nCopyright %s\nLicense: %s\n",
+                     product::kName, product::kVersion, product::kAuthorName, product::kLicense);
         return kExitAllConverted;
     }
     if (options.files.empty()) {

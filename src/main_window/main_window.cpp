@@ -38,20 +38,12 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent)
     AcceptDrops();
 }
 
-void MainWindow::Start(const QString& command_line) {
-    Start(ToEngine(command_line));
-}
-
 void MainWindow::Start(const std::string& command_line) {
     show();
     repaint();
     if (!command_line.empty()) {
         RequestConversionOf(command_line);
     }
-}
-
-ConversionOutcome MainWindow::RequestConversion(const QString& path) {
-    return RequestConversionOf(ToEngine(path));
 }
 
 ConversionOutcome MainWindow::RequestConversionOf(const std::string& path) {

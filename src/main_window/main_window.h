@@ -25,14 +25,11 @@ public:
     explicit MainWindow(DesktopServices& desktop, QWidget* parent = nullptr);
 
     // The rest of the start-up: shows the window, paints it, and converts the page named
-    // by the command-line text, if any, before returning.
-    void Start(const QString& command_line);
-    // The same, with the command line as the file system's bytes.
+    // by the command line (the file system's bytes), if any, before returning.
     void Start(const std::string& command_line);
 
-    // The single entry of every conversion, however the path was named.
-    ConversionOutcome RequestConversion(const QString& path);
-    // The same for a path as the file system's bytes, which reach the engine unchanged.
+    // The single entry of every conversion, however the path was named: the path as the
+    // file system's bytes, which reach the engine unchanged.
     ConversionOutcome RequestConversionOf(const std::string& path);
 
     // True once the window has ended the program: by the Close button, Esc or its own close.

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "files.h"
+#include "format_script.h"
 #include "recording_front_end.h"
-#include "script_formatter.h"
 #include "temp_folder.h"
 
 namespace tagsmith {
 namespace {
 
+using testing::FormatScript;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::RecordingFrontEnd;

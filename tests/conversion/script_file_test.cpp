@@ -15,8 +15,8 @@
 
 #include "engine_blocks.h"
 #include "files.h"
+#include "format_script.h"
 #include "page_window.h"
-#include "script_formatter.h"
 #include "tagsmith/unique_fd.h"
 #include "temp_folder.h"
 #include "write_script.h"
@@ -24,6 +24,7 @@
 namespace tagsmith {
 namespace {
 
+using testing::FormatScript;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::TempFolder;

@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "format_script.h"
+#include "string_sink.h"
+
 namespace tagsmith {
 namespace {
+
+using testing::FormatScript;
+using testing::StringSink;
 
 // The script as the format defines it, spelled out here independently of the code.
 std::string ExpectedScript(const std::vector<std::string>& escaped_lines) {

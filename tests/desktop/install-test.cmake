@@ -1,8 +1,11 @@
 # Installs the build for real into a fresh temporary folder and checks what lands:
-#   cmake -DBUILD_DIR=... -DMODE=prefix|destdir|uninstall -DPROGRAMS=a|b -DICON_SIZES=16|32
-#         -DDESKTOP_FILE=... -DBINDIR=bin -DDATADIR=share -P install-test.cmake
+#   cmake -DBUILD_DIR=... -DMODE=prefix|destdir|uninstall|uninstall_shared -DPROGRAMS=a|b
+#         -DICON_SIZES=16|32 -DDESKTOP_FILE=... -DBINDIR=bin -DDATADIR=share -P install-test.cmake
 # "prefix" installs as a user does (caches refreshed); "destdir" stages as a package does;
-# "uninstall" installs as a user does, then removes it with the uninstall target.
+# "uninstall" installs as a user does into a prefix that is not there yet, then removes it
+# with the uninstall target, which leaves nothing, not even the prefix; "uninstall_shared"
+# does the same in a prefix where another application's entry is listed already, whose
+# folder, entry and cache stay (the cache refreshed).
 cmake_policy(VERSION 3.25)
 string(REPLACE "|" ";" programs "${PROGRAMS}")
 string(REPLACE "|" ";" icon_sizes "${ICON_SIZES}")
@@ -23,6 +26,11 @@ endmacro()
 
 if(MODE MATCHES "prefix|uninstall")
     set(prefix "${root}/prefix")
+    if(MODE STREQUAL "uninstall_shared")
+        file(WRITE "${prefix}/${DATADIR}/applications/other.desktop"
+             "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\nMimeType=text/html;\n")
+        execute_process(COMMAND update-desktop-database "${prefix}/${DATADIR}/applications")
+    endif()
     set(tree "${prefix}")
     set(environment)
 else()
@@ -86,7 +94,7 @@ else()
     endif()
 endif()
 
-if(MODE STREQUAL "uninstall")
+if(MODE MATCHES "uninstall")
     file(STRINGS "${BUILD_DIR}/install_manifest.txt" installed)
     execute_process(COMMAND ${CMAKE_COMMAND} --build "${BUILD_DIR}" --target uninstall
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -94,12 +102,22 @@ if(MODE STREQUAL "uninstall")
     foreach(file IN LISTS installed)
         check("NOT EXISTS \"${file}\"" "the uninstall left ${file}")
     endforeach()
-    # The caches are the desktop's, not ours: refreshed, they no longer name the entry.
-    file(STRINGS "${mime_cache}" html_line REGEX "^text/html=")
-    check("NOT html_line MATCHES \"${entry_name}\"" "mimeinfo.cache still lists ${entry_name}")
-    file(GLOB_RECURSE left_over LIST_DIRECTORIES false "${tree}/*")
-    list(FILTER left_over EXCLUDE REGEX "/(mimeinfo|icon-theme)\\.cache$")
-    check("left_over STREQUAL \"\"" "files the install did not list as its own: ${left_over}")
+    if(MODE STREQUAL "uninstall")
+        # Everything the install made goes: files, caches, folders and the prefix itself.
+        file(GLOB_RECURSE left_over LIST_DIRECTORIES true "${tree}/*")
+        check("left_over STREQUAL \"\" AND NOT EXISTS \"${tree}\""
+              "the uninstall left: ${left_over}")
+    else()
+        # The other entry's cache is refreshed: it lists that entry and no longer ours.
+        file(STRINGS "${mime_cache}" html_line REGEX "^text/html=")
+        check("html_line MATCHES \"other.desktop\" AND NOT html_line MATCHES \"${entry_name}\""
+              "mimeinfo.cache does not list other.desktop alone: ${html_line}")
+        file(GLOB_RECURSE left_over LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
+        set(kept "${DATADIR}/applications;${DATADIR}/applications/mimeinfo.cache;${DATADIR};${DATADIR}/applications/other.desktop")
+        list(SORT left_over)
+        list(SORT kept)
+        check("left_over STREQUAL kept" "the uninstall left ${left_over}, not ${kept}")
+    endif()
 endif()
 
 file(REMOVE_RECURSE "${root}")

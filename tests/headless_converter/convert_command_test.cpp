@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "files.h"
-#include "script_formatter.h"
+#include "format_script.h"
 #include "temp_folder.h"
 
 namespace tagsmith {
 namespace {
 
+using testing::FormatScript;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -199,7 +200,8 @@ TEST(ConvertCommand, UsageHelpAndVersion) {
     const CommandRun help = RunCommand({"--help"});
     EXPECT_EQ(help.status, kExitAllConverted);
     EXPECT_EQ(help.out.rfind("Usage: tagsmith-convert", 0), 0u);
-    EXPECT_EQ(RunCommand({"--version"}).out, "tagsmith-convert (Tagsmith) 1.0.0\n");
+    EXPECT_EQ(RunCommand({"--version"}).out,
+              "tagsmith-convert (Tagsmith) 1.0.0\nCopyright The Tagsmith Team\nLicense: MIT\n");
 }
 
 TEST(ConvertCommand, ArgumentsAfterDoubleDashAreFiles) {

@@ -12,10 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine_text.h"
 #include "main_window.h"
 #include "window_test_support.h"
 
 using tagsmith::MainWindow;
+using tagsmith::ToEngine;
 using tagsmith::testing::Answer;
 using tagsmith::testing::Control;
 using tagsmith::testing::DialogAnswerer;
@@ -59,7 +61,7 @@ private slots:
     void init() {
         WriteFile(PathIn(folder_, "page.html"), "<p>hi</p>\r\n");
         window_ = std::make_unique<MainWindow>(desktop_);
-        window_->Start(QString());
+        window_->Start(std::string());
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
@@ -95,7 +97,7 @@ private slots:
     void statusLineIsAStatusText() {
         auto* status = Control<QLabel>(window_.get(), "lblStatus");
         QCOMPARE(SpokenAs(status).role, QAccessible::StatusBar);
-        window_->RequestConversion(PathIn(folder_, "page.html"));
+        window_->RequestConversionOf(ToEngine(PathIn(folder_, "page.html")));
         QCOMPARE(SpokenAs(status).name, "Created PERL File: " + PathIn(folder_, "page.pl"));
     }
 
@@ -114,7 +116,7 @@ private slots:
             confirm = SpokenAs(Control<>(dialog, "cmd_1"));
             cancel = SpokenAs(Control<>(dialog, "cmd_2"));
         };
-        window_->RequestConversion(PathIn(folder_, "notes.doc"));
+        window_->RequestConversionOf(ToEngine(PathIn(folder_, "notes.doc")));
         const QString shown = "ERROR: Unrecognized file type : \"doc\"\n[" +
                               PathIn(folder_, "notes.doc") + "]\nContinue Tagsmithing this file?";
         QCOMPARE(holder.name, shown);

@@ -69,7 +69,7 @@ private slots:
     }
 
     void dropKeepsTheBytes() {
-        window_->Start(QString());
+        window_->Start(std::string());
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         QMimeData data;
         data.setData("text/uri-list",
@@ -114,7 +114,7 @@ private slots:
 
     // "Browse": the chooser's bytes reach the engine as they are.
     void chooserKeepsTheBytes() {
-        window_->Start(QString());
+        window_->Start(std::string());
         desktop_.chosen = QByteArray::fromStdString(page_);
         QTest::mouseClick(Control<QPushButton>(window_.get(), "cmdBrowse"), Qt::LeftButton);
         QVERIFY(Exists(script_));

@@ -29,7 +29,7 @@ private slots:
     void init() {
         WriteFile(PathIn(folder_, "page.html"), "<p>hi</p>\r\n");
         window_ = std::make_unique<MainWindow>(desktop_);
-        window_->Start(QString());
+        window_->Start(std::string());
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
     void cleanup() { window_.reset(); }

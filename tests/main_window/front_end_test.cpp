@@ -11,12 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine_text.h"
 #include "main_window.h"
 #include "script_format.h"
 #include "window_test_support.h"
 
 using tagsmith::ConversionOutcome;
 using tagsmith::MainWindow;
+using tagsmith::ToEngine;
 using tagsmith::testing::Answer;
 using tagsmith::testing::Control;
 using tagsmith::testing::DialogAnswerer;
@@ -325,7 +327,7 @@ private slots:
         SetButtons(window_.get(), c.buttons_before);
 
         DialogAnswerer answerer(c.answers);
-        QCOMPARE(window_->RequestConversion(page), c.outcome);
+        QCOMPARE(window_->RequestConversionOf(ToEngine(page)), c.outcome);
 
         QCOMPARE(answerer.seen.size(), c.dialogs.size());
         for (std::size_t i = 0; i < c.dialogs.size(); ++i) {
@@ -390,11 +392,11 @@ private slots:
         ConversionOutcome inner = ConversionOutcome::Created;
         QString text_meanwhile;
         answerer.while_showing = [&] {
-            inner = window_->RequestConversion(other);
+            inner = window_->RequestConversionOf(ToEngine(other));
             auto* label = Control<QLabel>(QApplication::activeModalWidget(), "lblDialogTxt");
             text_meanwhile = label ? label->text() : QString();
         };
-        QCOMPARE(window_->RequestConversion(missing), ConversionOutcome::NotFound);
+        QCOMPARE(window_->RequestConversionOf(ToEngine(missing)), ConversionOutcome::NotFound);
         QCOMPARE(inner, ConversionOutcome::Dropped);
         QCOMPARE(answerer.seen.size(), std::size_t(1));
         QCOMPARE(text_meanwhile, answerer.seen[0].text);
@@ -421,7 +423,7 @@ private slots:
     void PathsCrossUnchanged() {
         const QString name = PathIn(folder_, "seite für ü & <b>.html");
         WriteFile(name, kPage);
-        QCOMPARE(window_->RequestConversion(name), ConversionOutcome::Created);
+        QCOMPARE(window_->RequestConversionOf(ToEngine(name)), ConversionOutcome::Created);
         QCOMPARE(Control<QLineEdit>(window_.get(), "txtPath")->text(), name);
         const QString script = PathIn(folder_, "seite für ü & <b>.pl");
         QCOMPARE(Control<QLabel>(window_.get(), "lblStatus")->text(),

@@ -18,11 +18,13 @@
 
 #include "about_text.h"
 #include "command_line.h"
+#include "engine_text.h"
 #include "main_window.h"
 #include "window_test_support.h"
 
 using tagsmith::ConversionOutcome;
 using tagsmith::MainWindow;
+using tagsmith::ToEngine;
 using tagsmith::testing::Answer;
 using tagsmith::testing::Control;
 using tagsmith::testing::DialogAnswerer;
@@ -92,7 +94,7 @@ private slots:
 
     void StartWithoutCommandLine() {
         window_ = std::make_unique<MainWindow>(desktop_);
-        window_->Start(QString());
+        window_->Start(std::string());
         QVERIFY(window_->isVisible());
         QCOMPARE(Control<QLineEdit>(window_.get(), "txtPath")->text(), QString());
         QCOMPARE(Control<QLabel>(window_.get(), "lblStatus")->text(), QString());
@@ -140,7 +142,7 @@ private slots:
             arguments << (i == 0 ? PathIn(folder_, names[i]) : names[i]);
         }
         window_ = std::make_unique<MainWindow>(desktop_);
-        window_->Start(CommandLineOf(arguments));
+        window_->Start(ToEngine(CommandLineOf(arguments)));
 
         const QString page_path = PathIn(folder_, page);
         const QString script = page_path.left(page_path.lastIndexOf('.')) + ".pl";
@@ -157,7 +159,7 @@ private slots:
         WriteFile(page, kPage);
         window_ = std::make_unique<MainWindow>(desktop_);
         DialogAnswerer answerer({Answer::Escape});
-        window_->Start(CommandLineOf({"tagsmith", "\"" + page + "\""}));
+        window_->Start(ToEngine(CommandLineOf({"tagsmith", "\"" + page + "\""})));
         QCOMPARE(answerer.seen.size(), std::size_t(1));
         QVERIFY(
             answerer.seen[0]
@@ -311,7 +313,7 @@ private slots:
             text_meanwhile = label ? label->text() : QString();
         };
         const QString missing = PathIn(folder_, "missing.html");
-        QCOMPARE(window_->RequestConversion(missing), ConversionOutcome::NotFound);
+        QCOMPARE(window_->RequestConversionOf(ToEngine(missing)), ConversionOutcome::NotFound);
         QCoreApplication::processEvents();
         QCOMPARE(answerer.seen.size(), std::size_t(1));
         QCOMPARE(text_meanwhile, answerer.seen[0].text);
@@ -380,7 +382,7 @@ private slots:
             desktop_.chosen = QFile::encodeName(chosen);
         }
         ShowWindow();
-        QCOMPARE(window_->RequestConversion(page), ConversionOutcome::Created);
+        QCOMPARE(window_->RequestConversionOf(ToEngine(page)), ConversionOutcome::Created);
         QTest::mouseClick(Control<>(window_.get(), button.toUtf8().constData()), Qt::LeftButton);
 
         QStringList expected;
@@ -509,7 +511,7 @@ private slots:
         const QPoint expected(expect(expected_left, screen.x(), screen.width(), 501, 300),
                               expect(expected_top, screen.y(), screen.height(), 233, 268));
         QCOMPARE(window_->pos(), expected);
-        window_->Start(QString());
+        window_->Start(std::string());
         // Once shown, a centred window is centred by its outer frame, borders included.
         const QSize frame = window_->frameGeometry().size();
         QVERIFY(frame.width() > 501 && frame.height() > 233);
@@ -521,7 +523,7 @@ private slots:
 private:
     void ShowWindow() {
         window_ = std::make_unique<MainWindow>(desktop_);
-        window_->Start(QString());
+        window_->Start(std::string());
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }

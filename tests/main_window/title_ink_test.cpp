@@ -34,7 +34,7 @@ private slots:
         tagsmith::testing::TemporaryConfigHome config_home;
         tagsmith::testing::RecordingDesktop desktop;
         MainWindow window(desktop);
-        window.Start(QString());
+        window.Start(std::string());
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* title = Control<QLabel>(&window, "Label1");
         QVERIFY(title->font().bold());
