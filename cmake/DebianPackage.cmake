@@ -29,10 +29,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# xdg-open is the last way to open the page and the script; the fonts give the window
-# its intended look, and it falls back to the desktop's font without them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, fonts-dejavu-extra, perl")
+# xdg-open is the last way to open the page and the script; the window is laid out for the
+# Tahoma-compatible face of fonts-wine (without it, a close sans condensed to its widths).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-wine")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-extra, perl")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

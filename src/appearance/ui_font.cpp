@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 
 #include <array>
+#include <cmath>
 
 namespace tagsmith {
 namespace {
@@ -24,6 +27,22 @@ constexpr std::array kCompatibleFontNames{"tahoma.ttf", "tahomabd.ttf"};
 // clones match the widths but stand taller; plain DejaVu Sans runs about a tenth wider.
 constexpr std::array kCloseSansFamilies{
     "DejaVu Sans Condensed", "Nimbus Sans", "Liberation Sans", "Arimo", "FreeSans", "DejaVu Sans"};
+
+// A sentence of the window and the width that Tahoma gives it, 344 pixels at 11 pixels to
+// the em. The window is laid out for those widths: a fallback family that sets the sentence
+// wider is condensed until it sets it no wider, so that every text keeps its place.
+constexpr const char* kMeasureSentence =
+    "Tagsmith doesnot alter your HTML file, it instead creats a fresh PERL file";
+constexpr qreal kTahomaSentenceEms = 344.0 / 11.0;
+
+QFont CondensedToTahomasWidths(QFont font) {
+    const qreal ems = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(kMeasureSentence)) /
+                      QFontInfo(font).pixelSize();
+    if (ems > kTahomaSentenceEms) {
+        font.setStretch(static_cast<int>(std::floor(100 * kTahomaSentenceEms / ems)));
+    }
+    return font;
+}
 
 bool LoadsTahoma(const QString& file) {
     const int id = QFontDatabase::addApplicationFont(file);
@@ -73,8 +92,12 @@ QString ChooseUiFamily(const QStringList& font_files) {
 }
 
 QFont UiFont() {
-    static const QString family = ChooseUiFamily(CompatibleFontFiles());
-    return Sized(family, kUiPointSize);
+    static const QFont font = [] {
+        const QString family = ChooseUiFamily(CompatibleFontFiles());
+        const QFont sized = Sized(family, kUiPointSize);
+        return family == kTahoma ? sized : CondensedToTahomasWidths(sized);
+    }();
+    return font;
 }
 
 QFont FocusHolderFont() {

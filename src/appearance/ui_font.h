@@ -6,8 +6,9 @@
 
 namespace tagsmith {
 
-// Tahoma 8.25 pt, or the deliberately chosen fallback where the system has no Tahoma.
-// Loads the fallback font file on first use; call after the QApplication exists.
+// Tahoma 8.25 pt, or the deliberately chosen fallback where the system has no Tahoma,
+// condensed where it runs wider than Tahoma. Loads the compatible font file on first use;
+// call after the QApplication exists.
 QFont UiFont();
 
 // The tiny font of the hidden focus holders.

@@ -5,8 +5,8 @@
 namespace tagsmith {
 
 // A plain-text label of fixed size that wraps at blanks where it can and inside a word
-// (a long path) where it must. Lines stand where they are laid out and nowhere else; what
-// passes the lower edge is cut off there.
+// (a long path) where it must, left to right in any layout direction. It draws as many whole
+// lines as its height holds; when the text goes on beyond them, the last one ends in "…".
 class WrappingLabel : public QLabel {
     Q_OBJECT
 

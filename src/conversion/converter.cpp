@@ -1,5 +1,8 @@
 #include "tagsmith/converter.h"
 
+#include <cerrno>
+
+#include "script_target.h"
 #include "tagsmith/messages.h"
 #include "tagsmith/paths.h"
 #include "write_script.h"
@@ -13,6 +16,12 @@ std::string Join(const Parts&... parts) {
     std::string text;
     (text.append(parts), ...);
     return text;
+}
+
+// The script path as the user is shown it: with the file it leads to, where a link there
+// makes that another file, since that file is the one replaced.
+std::string ScriptShown(const std::string& script_path, const ScriptTarget& target) {
+    return target.path == script_path ? script_path : Join(script_path, " -> ", target.path);
 }
 
 }  // namespace
@@ -49,11 +58,18 @@ ConversionOutcome Converter::ConvertFile() {
     if (!PageFound(state_.InputPath)) {
         return ReportNotFound();
     }
+    const ScriptTarget target = FindScriptTarget(state_.OutputPath);
+    state_.ScriptTarget = target.path;
+    const std::string& expected =
+        state_.PinnedScriptTarget.empty() ? target.path : state_.PinnedScriptTarget;
+    if (target.result.error == WriteError::ScriptLinkRefused || expected != target.path) {
+        return ReportWriteFailure({WriteError::ScriptLinkRefused, EACCES});  // nothing is asked
+    }
+    const std::string shown = ScriptShown(state_.OutputPath, target);
     const bool asked = ScriptExists(state_.OutputPath);
     if (asked) {
         state_.DialogAnswer = ConversionState::kCancelled;
-        ui_.AskConfirm(
-            Join(messages::kErrorAlreadyExists, messages::kLineBreak, state_.OutputPath));
+        ui_.AskConfirm(Join(messages::kErrorAlreadyExists, messages::kLineBreak, shown));
         ui_.Repaint();
         if (state_.DialogAnswer == ConversionState::kCancelled) {
             ui_.SetButtonEnabled(ViewButton::ViewHtml, true);
@@ -71,12 +87,16 @@ ConversionOutcome Converter::ConvertFile() {
 
     const ExistingScript existing =
         asked ? ExistingScript::MayBeReplaced : ExistingScript::MustNotExist;
-    if (const WriteResult result = WriteScript(state_.InputPath, state_.OutputPath, existing);
-        !result.Ok()) {
+    const WriteResult result = WriteScript(state_.InputPath, state_.OutputPath, existing, expected);
+    if (!result.Ok()) {
         return ReportWriteFailure(result);
     }
     ui_.SetButtonEnabled(ViewButton::ViewPerl, true);
-    ui_.SetStatus(Join(messages::kCreated, state_.OutputPath), StatusColor::Blue);
+    if (result.ownership_lost) {
+        ui_.SetStatus(Join(messages::kCreated, shown, messages::kOwnershipLost), StatusColor::Red);
+    } else {
+        ui_.SetStatus(Join(messages::kCreated, shown), StatusColor::Blue);
+    }
     return ConversionOutcome::Created;
 }
 

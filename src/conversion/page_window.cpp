@@ -26,6 +26,7 @@ static_assert(std::atomic<std::uintptr_t>::is_always_lock_free,
               "the handler reads the ranges without locks");
 
 WatchedRange g_watched[kWatchedWindows];
+std::atomic<bool> g_watching{false};
 struct sigaction g_previous {};
 std::uintptr_t g_page_size = 4096;
 
@@ -77,18 +78,8 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
     PassOn(signal, info, context);
 }
 
-bool InstallHandler() {
-    g_page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    struct sigaction action {};
-    action.sa_sigaction = &OnBusError;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    ::sigemptyset(&action.sa_mask);
-    return ::sigaction(SIGBUS, &action, &g_previous) == 0;
-}
-
 int ClaimSlot() {
-    static const bool installed = InstallHandler();
-    if (!installed) {
+    if (!g_watching.load()) {
         return -1;
     }
     for (int slot = 0; slot < kWatchedWindows; ++slot) {
@@ -101,6 +92,20 @@ int ClaimSlot() {
 }
 
 }  // namespace
+
+void WatchMappedPages() {
+    struct sigaction current {};
+    if (g_watching.load() || ::sigaction(SIGBUS, nullptr, &current) != 0 ||
+        ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN)) {
+        return;
+    }
+    g_page_size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = &OnBusError;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    ::sigemptyset(&action.sa_mask);
+    g_watching.store(::sigaction(SIGBUS, &action, &g_previous) == 0);
+}
 
 PageWindow::PageWindow(int fd, off_t offset, std::size_t length) {
     slot_ = ClaimSlot();

@@ -15,7 +15,8 @@ namespace tagsmith {
 class PageWindow {
 public:
     // The `length` bytes of `fd` from `offset`, a multiple of the page size. Not mapped
-    // where the file system cannot map it or too many windows are open at once.
+    // where the file system cannot map it, too many windows are open at once or the
+    // program has not asked for mapping (WatchMappedPages).
     PageWindow(int fd, off_t offset, std::size_t length);
     ~PageWindow();
     PageWindow(const PageWindow&) = delete;
@@ -31,5 +32,11 @@ private:
     std::size_t length_ = 0;
     int slot_ = -1;
 };
+
+// Gives SIGBUS the handler that stands behind every window, handing each fault outside
+// them to the handler it had before; from then on pages may be mapped. Process-wide, so a
+// program's start-up calls it, once; where SIGBUS is ignored it does nothing, and pages are
+// read instead, since a fault would end the process whatever it ignores.
+void WatchMappedPages();
 
 }  // namespace tagsmith

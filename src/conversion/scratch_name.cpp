@@ -14,7 +14,8 @@ namespace {
 // Fixed storage, so that a handler reads it without locks or allocation.
 struct Slot {
     std::atomic<bool> taken{false};
-    std::atomic<bool> armed{false};  // folder and name are complete
+    std::atomic<bool> armed{false};  // owner, folder and name are complete
+    pid_t owner = -1;                // a child made by fork inherits the records, not the files
     int folder = -1;
     char name[kScratchNameMax + 1] = {};
 };
@@ -26,38 +27,47 @@ static_assert(std::atomic<bool>::is_always_lock_free, "read from a signal handle
 
 }  // namespace
 
-bool ScratchName::Record(int folder_fd, std::string_view name) {
+ScratchName::~ScratchName() {
     Forget();
-    if (name.size() > kScratchNameMax) {
-        return false;
+    if (slot_ >= 0) {
+        slots[slot_].taken.store(false, std::memory_order_release);
     }
-    for (int i = 0; i < kSlots; ++i) {
+}
+
+bool ScratchName::Reserve() {
+    for (int i = 0; slot_ < 0 && i < kSlots; ++i) {
         bool expected = false;
         if (slots[i].taken.compare_exchange_strong(expected, true)) {
-            Slot& slot = slots[i];
-            slot.folder = folder_fd;
-            std::memcpy(slot.name, name.data(), name.size());
-            slot.name[name.size()] = '\0';
-            slot.armed.store(true, std::memory_order_release);
             slot_ = i;
-            return true;
         }
     }
-    return false;
+    return slot_ >= 0;
+}
+
+bool ScratchName::Record(int folder_fd, std::string_view name) {
+    if ((slot_ < 0 && !Reserve()) || name.size() > kScratchNameMax) {
+        return false;
+    }
+    Slot& slot = slots[slot_];
+    slot.armed.store(false, std::memory_order_release);
+    slot.owner = ::getpid();
+    slot.folder = folder_fd;
+    std::memcpy(slot.name, name.data(), name.size());
+    slot.name[name.size()] = '\0';
+    slot.armed.store(true, std::memory_order_release);
+    return true;
 }
 
 void ScratchName::Forget() {
-    if (slot_ < 0) {
-        return;
+    if (slot_ >= 0) {
+        slots[slot_].armed.store(false, std::memory_order_release);
     }
-    slots[slot_].armed.store(false, std::memory_order_release);
-    slots[slot_].taken.store(false, std::memory_order_release);
-    slot_ = -1;
 }
 
 void RemoveScratchFiles() noexcept {
+    const pid_t self = ::getpid();
     for (Slot& slot : slots) {
-        if (slot.armed.load(std::memory_order_acquire)) {
+        if (slot.armed.load(std::memory_order_acquire) && slot.owner == self) {
             ::unlinkat(slot.folder, slot.name, 0);
         }
     }

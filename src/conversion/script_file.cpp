@@ -4,19 +4,24 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine_blocks.h"
 #include "file_io.h"
+#include "script_target.h"
 #include "tagsmith/paths.h"
 #include "tagsmith/termination_signals.h"
 
@@ -56,6 +61,15 @@ std::string HiddenName() {
     static std::atomic<unsigned> next{0};
     return ".tagsmith-" + std::to_string(pid) + "-" + std::to_string(next.fetch_add(1));
 }
+static_assert(sizeof ".tagsmith--" + std::numeric_limits<pid_t>::digits10 + 1 + 2 <=
+                  kScratchNameMax,
+              "every hidden name can be recorded");
+
+// The file flags a user may set that the new script takes over from the old one, and the
+// statx attributes that tell of some of them, so that a script without them costs no call.
+constexpr int kKeptFileFlags =
+    FS_NODUMP_FL | FS_NOATIME_FL | FS_COMPR_FL | FS_NOCOMP_FL | FS_SYNC_FL | FS_NOCOW_FL;
+constexpr std::uint64_t kFlagAttributes = STATX_ATTR_NODUMP | STATX_ATTR_COMPRESSED;
 
 std::string ProcLinkOf(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
@@ -141,8 +155,8 @@ void ScriptFile::RemoveScratch() {
 }
 
 WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page, bool background,
-                              ExistingScript existing) {
-    if (auto result = ResolveTarget(path, page, existing); !result.Ok()) {
+                              ExistingScript existing, const std::string& expected_target) {
+    if (auto result = ResolveTarget(path, page, existing, expected_target); !result.Ok()) {
         return result;
     }
     if (auto result = CreateTemporary(); !result.Ok()) {
@@ -158,28 +172,22 @@ WriteResult ScriptFile::Begin(const std::string& path, const struct stat& page, 
 }
 
 WriteResult ScriptFile::ResolveTarget(const std::string& path, const struct stat& page,
-                                      ExistingScript existing) {
-    struct stat link {};
-    target_ = path;
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        // Replace the file the link points to, and keep the link.
-        std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
-                                                         &std::free);
-        if (!real) {
-            return Failure(WriteError::ScriptUnresolved);
-        }
-        target_ = real.get();
+                                      ExistingScript existing, const std::string& expected_target) {
+    ScriptTarget found = FindScriptTarget(path);
+    if (!found.result.Ok()) {
+        return found.result;
     }
+    if (!expected_target.empty() && found.path != expected_target) {
+        return Failure(WriteError::ScriptLinkRefused, EACCES);  // the link changed meanwhile
+    }
+    target_ = std::move(found.path);
     target_name_ = NameOf(target_);
-    if (target_ == path && S_ISREG(link.st_mode)) {
-        target_status_ = link;  // no link to follow: its status is the script's
-    } else if (::stat(target_.c_str(), &target_status_) != 0) {
-        if (errno != ENOENT) {
-            return Failure(WriteError::ScriptUnresolved);
-        }
+    if (!found.exists) {
         return {};
     }
     target_exists_ = true;
+    target_status_ = found.status;
+    target_attributes_ = found.attributes;
     if (!S_ISREG(target_status_.st_mode)) {
         return Failure(WriteError::ScriptNotRegular, EISDIR);
     }
@@ -236,6 +244,9 @@ WriteResult ScriptFile::CreateUnnamed(bool& unsupported) {
 }
 
 WriteResult ScriptFile::CreateNamed() {
+    if (!scratch_.Reserve()) {
+        return Failure(WriteError::TemporaryFile, EMFILE);  // it could not be removed on a signal
+    }
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
         std::string name = HiddenName();
         const UninterruptedStep step;  // the file exists only once it is recorded
@@ -247,34 +258,93 @@ WriteResult ScriptFile::CreateNamed() {
             }
             return Failure(WriteError::TemporaryFile);
         }
-        scratch_.Record(folder_.Get(), name);
+        if (!scratch_.Record(folder_.Get(), name)) {
+            ::unlinkat(folder_.Get(), name.c_str(), 0);
+            fd_.Reset();
+            return Failure(WriteError::TemporaryFile, ENAMETOOLONG);
+        }
         scratch_name_ = std::move(name);
         return {};
     }
     return Failure(WriteError::TemporaryFile, EEXIST);
 }
 
-// Only what differs from the new file is changed: a site's scripts usually have the
-// owner and mode a new file gets, which saves two calls a page.
 WriteResult ScriptFile::SetPermissions() {
-    struct stat created {};
-    if (::fstat(fd_.Get(), &created) != 0) {
-        return Failure(WriteError::TemporaryFile);
-    }
     mode_t mode = 0666 & ~CurrentUmask();
-    bool owner_changed = false;
     if (target_exists_) {
         mode = target_status_.st_mode & 07777;
-        // Keep the owner where we may; a failure here leaves the file ours.
-        if (created.st_uid != target_status_.st_uid || created.st_gid != target_status_.st_gid) {
-            owner_changed = true;  // which clears set-id bits: the mode is set again
-            if (::fchown(fd_.Get(), target_status_.st_uid, target_status_.st_gid) != 0) {
-                errno = 0;
-            }
+        KeepOwnership();
+    }
+    // Before the attributes: an access list copied after it sets the group's bits again.
+    if (::fchmod(fd_.Get(), mode) != 0) {
+        return Failure(WriteError::TemporaryFile);
+    }
+    if (!target_exists_) {
+        return {};
+    }
+    if (auto result = CopyExtendedAttributes(); !result.Ok()) {
+        return result;
+    }
+    return CopyFileFlags();
+}
+
+// The old script's owner where we may (as root, or when it is ours), else its group where
+// we are a member of it; a script that keeps neither is the writer's, which is told.
+void ScriptFile::KeepOwnership() {
+    const int fd = fd_.Get();
+    if (::fchown(fd, target_status_.st_uid, target_status_.st_gid) == 0 ||
+        ::fchown(fd, static_cast<uid_t>(-1), target_status_.st_gid) == 0) {
+        return;
+    }
+    ownership_lost_ = target_status_.st_uid != ::geteuid();
+}
+
+// Every extended attribute of the old script, its access list (system.posix_acl_access)
+// among them, so that nobody gains or loses access by the replacement. A script without
+// any costs one call.
+WriteResult ScriptFile::CopyExtendedAttributes() {
+    const char* const old_script = target_.c_str();
+    const ssize_t listed = ::llistxattr(old_script, nullptr, 0);
+    if (listed == 0 || (listed < 0 && errno == ENOTSUP)) {
+        return {};
+    }
+    std::vector<char> names(static_cast<std::size_t>(std::max<ssize_t>(listed, 0)));
+    const ssize_t got = listed < 0 ? -1 : ::llistxattr(old_script, names.data(), names.size());
+    if (got < 0) {
+        return Failure(WriteError::ScriptAttributes);
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);
+         at += std::strlen(&names[at]) + 1) {
+        const char* const name = &names[at];
+        const ssize_t size = ::lgetxattr(old_script, name, nullptr, 0);
+        value.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+        const ssize_t copied =
+            size < 0 ? -1 : ::lgetxattr(old_script, name, value.data(), value.size());
+        if (copied < 0 ||
+            ::fsetxattr(fd_.Get(), name, value.data(), static_cast<std::size_t>(copied), 0) != 0) {
+            return Failure(WriteError::ScriptAttributes);
         }
     }
-    if ((owner_changed || (created.st_mode & 07777) != mode) && ::fchmod(fd_.Get(), mode) != 0) {
-        return Failure(WriteError::TemporaryFile);
+    return {};
+}
+
+// The flags of the old script that a user may set (no dump, no atime, compression…).
+WriteResult ScriptFile::CopyFileFlags() {
+    if ((target_attributes_ & kFlagAttributes) == 0) {
+        return {};
+    }
+    const UniqueFd old_script(
+        ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    int flags = 0;
+    int ours = 0;
+    if (!old_script || ::ioctl(old_script.Get(), FS_IOC_GETFLAGS, &flags) != 0 ||
+        ::ioctl(fd_.Get(), FS_IOC_GETFLAGS, &ours) != 0) {
+        return Failure(WriteError::ScriptAttributes);
+    }
+    ours |= flags & kKeptFileFlags;
+    if (::ioctl(fd_.Get(), FS_IOC_SETFLAGS, &ours) != 0) {
+        return Failure(WriteError::ScriptAttributes);
     }
     return {};
 }
@@ -312,6 +382,9 @@ WriteResult ScriptFile::LinkAsNewScript() {
 
 // An existing script is replaced by a rename, which needs a name to move from.
 WriteResult ScriptFile::LinkAndRename() {
+    if (!scratch_.Reserve()) {
+        return Failure(WriteError::ScriptReplace, EMFILE);  // it could not be removed on a signal
+    }
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
         const std::string name = HiddenName();
         const UninterruptedStep step;
@@ -322,7 +395,10 @@ WriteResult ScriptFile::LinkAndRename() {
             }
             return Failure(WriteError::ScriptReplace);
         }
-        scratch_.Record(folder_.Get(), name);
+        if (!scratch_.Record(folder_.Get(), name)) {
+            ::unlinkat(folder_.Get(), name.c_str(), 0);
+            return Failure(WriteError::ScriptReplace, ENAMETOOLONG);
+        }
         const int renamed =
             ::renameat(folder_.Get(), name.c_str(), folder_.Get(), target_name_.c_str());
         const int error_number = errno;
@@ -395,7 +471,9 @@ WriteResult ScriptFile::Commit() {
             ::fsync(folder.Get());
         }
     }
-    return {};
+    WriteResult done;
+    done.ownership_lost = ownership_lost_;
+    return done;
 }
 
 }  // namespace tagsmith

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,9 +30,11 @@ public:
 
     // Prepares the new script for `path`; `page` is the status of the open page, which
     // the script must never be. With `background`, blocks are written on a thread of
-    // their own; otherwise each is written as it is handed over.
+    // their own; otherwise each is written as it is handed over. A non-empty
+    // `expected_target` is the file that `path` must lead to (see ScriptTarget).
     WriteResult Begin(const std::string& path, const struct stat& page, bool background,
-                      ExistingScript existing = ExistingScript::MayBeReplaced);
+                      ExistingScript existing = ExistingScript::MayBeReplaced,
+                      const std::string& expected_target = {});
 
     // Writes or queues the filled block and lends the next; the first failure sticks
     // and is told by Error and Commit.
@@ -42,11 +45,14 @@ public:
 
 private:
     WriteResult ResolveTarget(const std::string& path, const struct stat& page,
-                              ExistingScript existing);
+                              ExistingScript existing, const std::string& expected_target);
     WriteResult CreateTemporary();
     WriteResult CreateUnnamed(bool& unsupported);
     WriteResult CreateNamed();
     WriteResult SetPermissions();
+    void KeepOwnership();
+    WriteResult CopyExtendedAttributes();
+    WriteResult CopyFileFlags();
     WriteResult PutInPlace();
     WriteResult LinkAsNewScript();
     WriteResult LinkAndRename();
@@ -54,7 +60,7 @@ private:
     WriteResult MoveToNewName();
     void RemoveScratch();
 
-    std::string target_;        // the file that is replaced (links followed)
+    std::string target_;        // the file that is replaced (trusted links followed)
     std::string target_name_;   // its name in its folder
     UniqueFd folder_;           // the script's folder; every name is made relative to it
     ScratchName scratch_;       // forgotten before the folder closes
@@ -62,6 +68,8 @@ private:
     UniqueFd fd_;
     bool target_exists_ = false;
     struct stat target_status_ {};
+    std::uint64_t target_attributes_ = 0;     // its statx attributes
+    bool ownership_lost_ = false;             // the new script is the writer's, group too
     std::optional<BackgroundWriter> writer_;  // ends before fd_ closes
     int write_error_ = 0;                     // of the writes on the calling thread
     bool committed_ = false;

@@ -7,38 +7,121 @@
 #include <atomic>
 #include <cerrno>
 
+#include "page_window.h"
 #include "scratch_name.h"
 
 namespace tagsmith {
 
 namespace {
 
-constexpr std::array kTerminationSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE,
-                                            SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
-                                            SIGXCPU, SIGXFSZ, SIGPOLL};
+// Every signal whose default action ends the process, but SIGKILL, the four that a fault
+// raises and the real-time ones (counted at run time: the C library keeps the first few).
+constexpr std::array kHeldBackSignals = {SIGHUP,  SIGINT,    SIGQUIT, SIGTRAP, SIGABRT,   SIGUSR1,
+                                         SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                         SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,    SIGSYS};
 
-// The uninterrupted steps under way on any thread, and whether a handler is ending the
-// process: from then on no step begins, and those under way finish before the hidden
-// files are removed, on whichever thread the signal came to.
+// Raised by a fault on the thread that made it: blocked, the kernel would end the process
+// at once, so they are never held back; a handler removes the files and raises it again.
+constexpr std::array kFaultSignals = {SIGBUS, SIGSEGV, SIGFPE, SIGILL};
+
+// The protocol's one state: no step and no ending (kIdle), a handler ending the process
+// (kEnding), or the thread inside an uninterrupted step. No thread of the system has
+// either id.
+const pthread_t kIdle = 0;
+const pthread_t kEnding = static_cast<pthread_t>(-1);
+std::atomic<pthread_t> protocol_state{kIdle};
+
+// Steps under way on any thread, announced or not: the handler that ends the process
+// waits for them before it removes the hidden files.
 std::atomic<int> steps_under_way{0};
-std::atomic<bool> ending{false};
+thread_local int steps_on_this_thread = 0;  // a fault inside a step waits for no other
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
-              "read from a signal handler");
+// The process whose handlers follow the protocol: a child made by fork keeps the handlers
+// until it executes a program, but neither the steps nor the files are its own.
+std::atomic<pid_t> handling_process{-1};
 
-void EndBySignal(int signal_number) {
-    const int saved_errno = errno;
-    ending.store(true);
-    while (steps_under_way.load() != 0) {
-        // A step is a link and a rename on a thread that holds the signal back.
+static_assert(std::atomic<pthread_t>::is_always_lock_free, "read from a signal handler");
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read from a signal handler");
+
+template <typename Visit>
+void ForEachTerminationSignal(Visit visit) {
+    for (const int signal_number : kHeldBackSignals) {
+        visit(signal_number);
     }
-    RemoveScratchFiles();
+    for (const int signal_number : kFaultSignals) {
+        visit(signal_number);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        visit(signal_number);
+    }
+}
+
+[[noreturn]] void WaitForTheEnd() {
+    for (;;) {
+        ::pause();
+    }
+}
+
+bool IsFaultSignal(int signal_number) {
+    for (const int fault : kFaultSignals) {
+        if (fault == signal_number) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A fault signal that someone sent while this thread was inside a step, which could not
+// hold it back: raised again when the step is done.
+std::atomic<int> deferred_signal{0};
+
+// True when this handler is to end the process; false when the signal has been passed to
+// the thread inside a step, which handles it when the step is done.
+bool TakeTheEnd(int signal_number, const siginfo_t& info) {
+    pthread_t seen = kIdle;
+    while (!protocol_state.compare_exchange_strong(seen, kEnding)) {
+        if (seen == kEnding) {
+            WaitForTheEnd();  // another thread's handler ends the process
+        }
+        if (::pthread_equal(seen, ::pthread_self()) != 0) {
+            // A fault signal that was sent (si_code 0 or below, or the kernel's, as from a
+            // tracer) waits for the step's end; one that comes again at once is a fault
+            // that repeats as its instruction is retried, and ends the process now.
+            if (IsFaultSignal(signal_number) && (info.si_code <= 0 || info.si_code == SI_KERNEL) &&
+                deferred_signal.exchange(signal_number) == 0) {
+                return false;
+            }
+            protocol_state.store(kEnding);  // a fault or abort inside the step itself
+            return true;
+        }
+        ::pthread_kill(seen, signal_number);
+        return false;
+    }
+    return true;
+}
+
+// Blocked while this handler runs: delivered, at its default, as soon as it returns.
+void RaiseAtDefault(int signal_number) {
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     ::sigemptyset(&fallback.sa_mask);
     ::sigaction(signal_number, &fallback, nullptr);
-    // Blocked while this handler runs: delivered, at its default, as soon as it returns.
     ::raise(signal_number);
+}
+
+void EndBySignal(int signal_number, siginfo_t* info, void* /*context*/) {
+    const int saved_errno = errno;
+    if (::getpid() == handling_process.load()) {
+        if (!TakeTheEnd(signal_number, *info)) {
+            errno = saved_errno;
+            return;
+        }
+        // Steps under way on other threads at once (a run of many pages) finish first.
+        while (steps_under_way.load() != steps_on_this_thread) {
+        }
+        RemoveScratchFiles();
+    }
+    RaiseAtDefault(signal_number);
     errno = saved_errno;
 }
 
@@ -47,29 +130,40 @@ void EndBySignal(int signal_number) {
 sigset_t TerminationSignals() {
     sigset_t set;
     ::sigemptyset(&set);
-    for (const int signal_number : kTerminationSignals) {
+    for (const int signal_number : kHeldBackSignals) {
+        ::sigaddset(&set, signal_number);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
         ::sigaddset(&set, signal_number);
     }
     return set;
 }
 
 void CleanUpOnTerminationSignals() {
+    handling_process.store(::getpid());
     struct sigaction handler {};
-    handler.sa_handler = EndBySignal;
+    handler.sa_sigaction = EndBySignal;
+    // Every one of them, the fault signals too: no handler runs inside another.
     handler.sa_mask = TerminationSignals();
-    handler.sa_flags = SA_RESTART;
-    for (const int signal_number : kTerminationSignals) {
+    for (const int signal_number : kFaultSignals) {
+        ::sigaddset(&handler.sa_mask, signal_number);
+    }
+    handler.sa_flags = SA_RESTART | SA_SIGINFO;
+    ForEachTerminationSignal([&handler](int signal_number) {
         struct sigaction current {};
-        // An ignored signal stays ignored (nohup, or the program's own choice).
-        if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        // An ignored signal stays ignored (nohup, or the program's own choice), and one
+        // already handled (a sanitizer's) stays so.
+        if (::sigaction(signal_number, nullptr, &current) == 0 &&
+            (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
             ::sigaction(signal_number, &handler, nullptr);
         }
-    }
+    });
 }
 
 void SetUpSignalsForConverting() {
     ::signal(SIGXFSZ, SIG_IGN);
     CleanUpOnTerminationSignals();
+    WatchMappedPages();
 }
 
 TerminationSignalsBlocked::TerminationSignalsBlocked() {
@@ -83,17 +177,29 @@ TerminationSignalsBlocked::~TerminationSignalsBlocked() {
 
 UninterruptedStep::UninterruptedStep() {
     steps_under_way.fetch_add(1);
-    if (ending.load()) {
-        // Another thread is ending the process by a signal: this step never begins.
+    ++steps_on_this_thread;
+    if (protocol_state.load() == kEnding) {
+        --steps_on_this_thread;
         steps_under_way.fetch_sub(1);
-        for (;;) {
-            ::pause();
-        }
+        WaitForTheEnd();  // a handler is removing the files: nothing new may be made
+    }
+    pthread_t seen = kIdle;
+    // One step at a time is announced; a second at once is still blocked on its thread.
+    announced_ = protocol_state.compare_exchange_strong(seen, ::pthread_self());
+    if (seen == kEnding) {
+        WaitForTheEnd();  // a handler has removed the files: nothing new may be made
     }
 }
 
 UninterruptedStep::~UninterruptedStep() {
+    --steps_on_this_thread;
     steps_under_way.fetch_sub(1);
+    if (announced_) {
+        protocol_state.store(kIdle);
+        if (const int signal_number = deferred_signal.exchange(0); signal_number != 0) {
+            ::raise(signal_number);
+        }
+    }
 }
 
 }  // namespace tagsmith

@@ -116,7 +116,7 @@ bool PageChanged(int page, const struct stat& before, off_t bytes_read) {
 }
 
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
-                       ExistingScript existing) {
+                       ExistingScript existing, const std::string& expected_target) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
     UniqueFd page(::open(page_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!page) {
@@ -136,7 +136,8 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     // A thread for writing pays for itself only on a page of kThreadedFrom and more.
     const bool background = page_status.st_size >= kThreadedFrom;
     ScriptFile script;
-    if (auto result = script.Begin(script_path, page_status, background, existing); !result.Ok()) {
+    if (auto result = script.Begin(script_path, page_status, background, existing, expected_target);
+        !result.Ok()) {
         return result;
     }
     ScriptFormatter formatter(script);
@@ -155,11 +156,11 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
 }  // namespace
 
 WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
-                        ExistingScript existing) {
+                        ExistingScript existing, const std::string& expected_target) {
     // The system may refuse the writing thread or the buffers: that is a
     // failed write like any other, and everything made so far is undone on the way out.
     try {
-        return StreamPage(page_path, script_path, existing);
+        return StreamPage(page_path, script_path, existing, expected_target);
     } catch (const std::system_error& error) {
         return {WriteError::NoResources, error.code().value()};
     } catch (const std::bad_alloc&) {

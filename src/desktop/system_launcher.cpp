@@ -14,15 +14,20 @@
 namespace tagsmith {
 namespace {
 
-// Runs in the child between fork and exec: what the program inherits from us is reset, so
-// it starts with no signal blocked and none ignored.
+// Runs in each child as soon as it is made by fork: every signal at its default, so that
+// neither our handlers (which clean up after our conversions) nor our ignored signals act in
+// it, and the program it starts has no signal blocked and none ignored.
 void ResetSignals() {
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        sigaction(signal, &by_default,
+                  nullptr);  // refused for SIGKILL, SIGSTOP and the C library's own
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (const int signal : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        std::signal(signal, SIG_DFL);
-    }
 }
 
 // Starts `argv` detached, its arguments the exact bytes given: a grandchild in a session
@@ -40,9 +45,9 @@ bool SpawnDetached(std::vector<QByteArray> words) {
     }
     const pid_t child = fork();
     if (child == 0) {
+        ResetSignals();
         setsid();
         if (fork() == 0) {
-            ResetSignals();
             execvp(argv[0], argv.data());
             const int failure = errno;
             // Nothing is left to tell if even this fails: the caller then reads no report.

@@ -1,8 +1,10 @@
 #include "console_front_end.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
+#include "shown_name.h"
 #include "tagsmith/messages.h"
 
 namespace tagsmith {
@@ -40,6 +42,9 @@ std::string ReasonFor(const WriteResult& result) {
             return "changed while it was read";
         case WriteError::ScriptAppeared:
             return "appeared during the conversion and was left as it is";
+        case WriteError::ScriptLinkRefused:
+            return "is a link that is not followed (another user's in a shared folder, or one "
+                   "that leads elsewhere than when it was first seen)";
         default:
             return std::strerror(result.error_number);
     }
@@ -47,12 +52,32 @@ std::string ReasonFor(const WriteResult& result) {
 
 }  // namespace
 
+// The page's or the script's name where it begins `text` and must be shown escaped; empty
+// otherwise. The longer first: a page without a "." is the start of its script's name.
+std::string_view ConsoleFrontEnd::NameToShowAt(std::string_view text) const {
+    const std::string& page = path_;
+    const std::string& script = state_.OutputPath;
+    for (const std::string* name :
+         page.size() >= script.size() ? std::array{&page, &script} : std::array{&script, &page}) {
+        if (!name->empty() && text.starts_with(*name) && NeedsShowing(*name)) {
+            return *name;
+        }
+    }
+    return {};
+}
+
 // Written piece by piece: the console allocates nothing between two conversions, so that
 // the heap stays as the engine leaves it.
 void ConsoleFrontEnd::WriteOneLine(std::string_view text) {
     std::fputs(kReportPrefix, output_);
     char last = ' ';
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const std::string_view name = NameToShowAt(text.substr(i)); !name.empty()) {
+            WriteShownName(name, output_);
+            i += name.size() - 1;
+            last = name.back();
+            continue;
+        }
         if (text.substr(i, messages::kLineBreak.size()) == messages::kLineBreak) {
             i += messages::kLineBreak.size() - 1;
             if (last != ' ') {
@@ -62,7 +87,7 @@ void ConsoleFrontEnd::WriteOneLine(std::string_view text) {
             continue;
         }
         last = text[i];
-        std::fputc(last, output_);
+        WriteShownName(text.substr(i, 1), output_);
     }
 }
 

@@ -48,8 +48,10 @@ public:
     void TellFailureReason(const std::string& file, const WriteResult& result) override;
 
 private:
-    // A message's own line breaks become one blank, so that each message is one line.
+    // A message's own line breaks become one blank and the names in it are shown escaped
+    // (see WriteShownName), so that each message is one line.
     void WriteOneLine(std::string_view text);
+    std::string_view NameToShowAt(std::string_view text) const;
     void WriteLine(std::string_view text);
     bool ReadYes();
 

@@ -1,11 +1,11 @@
 #include "convert_command.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "batch_conversion.h"
 #include "console_front_end.h"
 #include "product_identity.h"
+#include "shown_name.h"
 #include "tagsmith/converter.h"
 #include "watch_command.h"
 
@@ -74,8 +74,9 @@ int RunConvertCommand(const std::vector<std::string>& arguments, bool input_is_t
                       std::FILE* input, std::FILE* output, std::FILE* errors) {
     const Options options = ParseOptions(arguments);
     if (!options.unknown.empty()) {
-        std::fprintf(errors, "%sunknown option '%s'\n%s", kReportPrefix, options.unknown.c_str(),
-                     kUsage);
+        std::fprintf(errors, "%sunknown option '", kReportPrefix);
+        WriteShownName(options.unknown, errors);
+        std::fprintf(errors, "'\n%s", kUsage);
         return kExitUsage;
     }
     if (options.help) {
@@ -95,7 +96,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments, bool input_is_t
     if (options.watch) {
         const auto watch = MakeSystemFolderWatch();
         if (!watch) {
-            std::fprintf(errors, "%scannot watch: %s\n", kReportPrefix, std::strerror(errno));
+            std::fprintf(errors, "%scannot watch: %s\n", kReportPrefix,
+                         WatchRefusalReason(errno).c_str());
             return kExitSomeFailed;
         }
         return RunWatch(options.files, *watch, errors);

@@ -1,16 +1,21 @@
 #include "watch_command.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <climits>
 #include <optional>
+#include <string_view>
 
 #include "console_front_end.h"
 #include "convert_command.h"
+#include "page_stamp.h"
+#include "pages_by_name.h"
+#include "shown_name.h"
 #include "tagsmith/converter.h"
 #include "tagsmith/paths.h"
+#include "watched_location.h"
 
 namespace tagsmith {
 
@@ -20,15 +25,97 @@ using Clock = std::chrono::steady_clock;
 
 struct WatchedPage {
     std::string path;
-    int folder = -1;
-    std::string name;
+    WatchedLocation named;                 // where the page is named
+    std::vector<WatchedLocation> links;    // where its name leads, link by link, when a link
     std::optional<Clock::time_point> due;  // when a change has been quiet long enough
     bool reported_gone = false;
+    std::string script_target;           // the file its script path led to at its first conversion
+    std::optional<PageStamp> converted;  // the page when last converted; none when gone
 };
 
-bool Exists(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
+// What the watch works with: the pages, and which of them each watched name concerns.
+struct Watching {
+    FolderWatch& watch;
+    std::FILE* errors;
+    std::vector<WatchedPage> pages;
+    PagesByName index;
+    bool index_stale = true;  // a location was followed since the index was made
+
+    void RefreshIndex() {
+        if (!index_stale) {
+            return;
+        }
+        index.Clear();
+        for (std::size_t at = 0; at < pages.size(); ++at) {
+            index.Add(pages[at].named, at);
+            for (const WatchedLocation& link : pages[at].links) {
+                index.Add(link, at);
+            }
+        }
+        index_stale = false;
+    }
+};
+
+// Each place the link at `path` leads to, link after link, as written in the links (so that
+// a folder link on the way, such as a "current" that points at a release, is watched by its
+// name): none when `path` is no link.
+std::vector<std::string> LinkChain(const std::string& path) {
+    constexpr int kMostLinks = 40;  // the system's own limit before ELOOP
+    std::vector<std::string> chain;
+    std::string at = path;
+    char target[PATH_MAX];
+    for (int link = 0; link < kMostLinks; ++link) {
+        const ssize_t length = ::readlink(at.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+            break;
+        }
+        const std::string_view written(target, static_cast<std::size_t>(length));
+        at = written.front() == kPathSeparator
+                 ? std::string(written)
+                 : FolderOf(at) + kPathSeparator + std::string(written);
+        chain.push_back(at);
+    }
+    return chain;
+}
+
+// One line on `errors` that holds a name, shown as the console shows names.
+void Report(std::FILE* errors, std::string_view before, const std::string& name,
+            std::string_view after) {
+    std::fprintf(errors, "%s%.*s", kReportPrefix, static_cast<int>(before.size()), before.data());
+    WriteShownName(name, errors);
+    std::fprintf(errors, "%.*s\n", static_cast<int>(after.size()), after.data());
+}
+
+// Follows the location, reporting the folder the system refused to watch.
+bool FollowOrReport(WatchedLocation& location, Watching& watching) {
+    watching.index_stale = true;
+    if (Follow(location, watching.watch)) {
+        return true;
+    }
+    const std::string reason = ": " + WatchRefusalReason(errno);
+    Report(watching.errors, "cannot watch the folder ", location.folder, reason);
+    return false;
+}
+
+// Watches where the page's link leads now as well, each link of the way; a link that leads
+// nowhere is watched where it leads, so that the page is seen when it comes back there.
+void FollowLinks(WatchedPage& page, Watching& watching) {
+    const std::vector<std::string> chain = LinkChain(page.path);
+    const bool same =
+        std::equal(chain.begin(), chain.end(), page.links.begin(), page.links.end(),
+                   [](const std::string& path, const WatchedLocation& link) {
+                       return FolderOf(path) == link.folder && NameOf(path) == link.name;
+                   });
+    if (same) {
+        return;
+    }
+    page.links.clear();
+    for (const std::string& path : chain) {
+        WatchedLocation location = LocationOf(path);
+        FollowOrReport(location, watching);
+        page.links.push_back(std::move(location));
+    }
+    watching.index_stale = true;
 }
 
 // Converts the page as --yes does, writing to errors the lines report asks for; state keeps
@@ -40,10 +127,24 @@ ConversionOutcome ConvertOnce(const std::string& path, std::FILE* errors, Consol
     return converter.RequestConversion(path);
 }
 
+// Converts as ConvertOnce does, the script kept where the page's first conversion found it:
+// a link put at the script's name since (by anyone who may write in the folder) is refused.
+ConversionOutcome ConvertPinned(WatchedPage& page, std::FILE* errors, ConsoleReport report,
+                                ConversionState& state) {
+    state.PinnedScriptTarget = page.script_target;
+    const ConversionOutcome outcome = ConvertOnce(page.path, errors, report, state);
+    if (page.script_target.empty()) {
+        page.script_target = state.ScriptTarget;
+    }
+    return outcome;
+}
+
 // Converts the page as --yes does, with every status line.
-void ConvertFirst(WatchedPage& page, std::FILE* errors) {
+void ConvertFirst(WatchedPage& page, Watching& watching) {
+    FollowLinks(page, watching);
+    page.converted = StampOf(page.path);
     ConversionState state;
-    if (ConvertOnce(page.path, errors, ConsoleReport::Everything, state) ==
+    if (ConvertPinned(page, watching.errors, ConsoleReport::Everything, state) ==
         ConversionOutcome::NotFound) {
         page.reported_gone = true;
     }
@@ -51,20 +152,22 @@ void ConvertFirst(WatchedPage& page, std::FILE* errors) {
 
 // Converts the page again after a save: one line when it worked, the failure report when
 // it did not, and one line when the page is gone (once, until it comes back).
-void Regenerate(WatchedPage& page, std::FILE* errors) {
-    if (!Exists(page.path)) {
+void Regenerate(WatchedPage& page, Watching& watching) {
+    FollowLinks(page, watching);
+    page.converted = StampOf(page.path);
+    if (!page.converted) {
         if (!page.reported_gone) {
-            std::fprintf(errors, "%s%s is gone; it is converted again when it comes back\n",
-                         kReportPrefix, page.path.c_str());
+            Report(watching.errors, "", page.path,
+                   " is gone; it is converted again when it comes back");
             page.reported_gone = true;
         }
         return;
     }
     page.reported_gone = false;
     ConversionState state;
-    if (ConvertOnce(page.path, errors, ConsoleReport::FailuresOnly, state) ==
+    if (ConvertPinned(page, watching.errors, ConsoleReport::FailuresOnly, state) ==
         ConversionOutcome::Created) {
-        std::fprintf(errors, "%sregenerated %s\n", kReportPrefix, state.OutputPath.c_str());
+        Report(watching.errors, "regenerated ", state.OutputPath, "");
     }
 }
 
@@ -83,34 +186,80 @@ std::optional<std::chrono::milliseconds> TimeToNextDue(const std::vector<Watched
     return std::max(left, std::chrono::milliseconds(0));
 }
 
-void NoteChanges(const std::vector<FolderChange>& changes, std::vector<WatchedPage>& pages) {
+// Whether the change concerns the file at `location`; a folder on its way that came or
+// went is followed again first.
+bool Concerns(WatchedLocation& location, const FolderChange& change, Watching& watching) {
+    switch (ConcernOf(location, change)) {
+        case Concern::None:
+            return false;
+        case Concern::File:
+            return true;
+        case Concern::Path:
+            FollowOrReport(location, watching);
+            return true;
+    }
+    return false;
+}
+
+// The system lost count of the changes: every location is followed again, and the pages
+// that differ from their last conversion are converted again, the others not: over 5,000
+// pages in one folder, the watch's own scripts overflowed the count, and converting every
+// page again overflowed it again, without end.
+void NoteLostCount(Watching& watching, Clock::time_point due) {
+    for (WatchedPage& page : watching.pages) {
+        FollowOrReport(page.named, watching);
+        for (WatchedLocation& link : page.links) {
+            FollowOrReport(link, watching);
+        }
+        if (StampOf(page.path) != page.converted) {
+            page.due = due;
+        }
+    }
+}
+
+void NoteChanges(const std::vector<FolderChange>& changes, Watching& watching) {
     const Clock::time_point due = Clock::now() + kQuietTime;
+    bool count_lost = false;
     for (const FolderChange& change : changes) {
-        for (WatchedPage& page : pages) {
-            if (change.folder == kEveryFolder ||
-                (change.folder == page.folder && change.name == page.name)) {
+        if (change.folder == kEveryFolder) {
+            count_lost = true;
+            continue;
+        }
+        watching.RefreshIndex();
+        for (const std::size_t at : watching.index.Find(change)) {
+            WatchedPage& page = watching.pages[at];
+            bool concerned = Concerns(page.named, change, watching);
+            for (WatchedLocation& link : page.links) {
+                concerned = Concerns(link, change, watching) || concerned;
+            }
+            if (concerned) {
                 page.due = due;
             }
         }
+    }
+    if (count_lost) {
+        NoteLostCount(watching, due);
     }
 }
 
 }  // namespace
 
 int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FILE* errors) {
-    std::vector<WatchedPage> pages;
+    Watching watching{watch, errors, {}, {}, true};
     for (const std::string& file : files) {
-        const std::string folder = FolderOf(file);
-        const std::optional<int> number = watch.Add(folder);
-        if (!number) {
-            std::fprintf(errors, "%scannot watch the folder %s: %s\n", kReportPrefix,
-                         folder.c_str(), std::strerror(errno));
+        WatchedPage page{file, LocationOf(file), {}, std::nullopt, false, {}, std::nullopt};
+        if (!FollowOrReport(page.named, watching)) {
             return kExitSomeFailed;
         }
-        pages.push_back({file, *number, NameOf(file), std::nullopt, false});
+        watching.pages.push_back(std::move(page));
     }
+    std::vector<WatchedPage>& pages = watching.pages;
+    // Ctrl-C is heard between two pages: the first pass over many pages can take a while.
     for (WatchedPage& page : pages) {
-        ConvertFirst(page, errors);
+        if (watch.EndAsked()) {
+            return kExitAllConverted;
+        }
+        ConvertFirst(page, watching);
     }
     std::fprintf(errors, "%swatching %zu page%s; Ctrl-C ends\n", kReportPrefix, pages.size(),
                  pages.size() == 1 ? "" : "s");
@@ -119,11 +268,14 @@ int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FIL
         if (!changes) {
             return kExitAllConverted;
         }
-        NoteChanges(*changes, pages);
+        NoteChanges(*changes, watching);
         for (WatchedPage& page : pages) {
             if (page.due && *page.due <= Clock::now()) {
+                if (watch.EndAsked()) {
+                    return kExitAllConverted;
+                }
                 page.due.reset();
-                Regenerate(page, errors);
+                Regenerate(page, watching);
             }
         }
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "designed_palette.h"
 #include "double_struck_label.h"
 #include "logo.h"
 #include "main_window_design.h"
@@ -156,6 +157,9 @@ MainWindowControls BuildMainWindow(QWidget* window) {
     window->setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
     window->setWindowIcon(LogoIcon());
     window->setFont(UiFont());
+    window->setPalette(DesignedPalette());
+    // The design's places, sentences and paths are left to right in every layout direction.
+    window->setLayoutDirection(Qt::LeftToRight);
     window->setAcceptDrops(true);
     InstallStatusLineAccessibility();
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "designed_palette.h"
 #include "logo.h"
 #include "tagsmith/conversion_state.h"
 #include "twips.h"
@@ -74,6 +75,9 @@ MessageDialog::MessageDialog(ConversionState& state, QWidget* owner)
     setWindowIcon(QIcon());
     setFixedSize(kClientSize);
     setFont(UiFont());
+    setPalette(DesignedPalette());
+    // The messages are English sentences and paths: left to right in every layout direction.
+    setLayoutDirection(Qt::LeftToRight);
     setModal(true);
     setBackgroundRole(QPalette::Window);
     // Children are stacked in the order of their creation: the lowest first.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <string>
@@ -191,9 +192,12 @@ TEST_F(ConverterTest, PageAtTheScriptPathIsNeverWritten) {
         ui.answers = {true, true};
         EXPECT_EQ(converter.RequestConversion(html), ConversionOutcome::WriteFailed) << c.name;
         const Events asked = c.make == nullptr ? TypeQuestion("pl", html) : Events{};
+        // A link is shown with the file it leads to, the one that would be replaced.
+        const bool linked = std::string(c.name) == "symlink";
+        const std::string shown = linked ? pl + " -> " + html : pl;
         EXPECT_EQ(ui.events,
                   Concat(Concat(asked, Prologue(html)),
-                         {"ask ERROR: File already exists ! \r\n" + pl, "repaint",
+                         {"ask ERROR: File already exists ! \r\n" + shown, "repaint",
                           "enable cmdViewHtml", "enable cmdGotoDir", "repaint",
                           "blue Processing...", "message ERROR: Unable to Open File: \r\n" + html,
                           "red Unable to Open File: " + html}))
@@ -213,6 +217,31 @@ TEST_F(ConverterTest, SymlinkedScriptReplacesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(converter.RequestConversion(page), ConversionOutcome::Created);
     EXPECT_TRUE(std::filesystem::is_symlink(script));
     EXPECT_EQ(ReadFile(target), FormatScript(kPage));
+    // The question and the report name the file that is replaced, beside the link.
+    const std::string shown = script + " -> " + target;
+    EXPECT_NE(std::find(ui.events.begin(), ui.events.end(),
+                        "ask ERROR: File already exists ! \r\n" + shown),
+              ui.events.end());
+    EXPECT_EQ(ui.events.back(), "blue Created PERL File: " + shown);
+}
+
+// The file replaced is the one the question named: a link turned elsewhere after the answer
+// is refused, and neither file is written.
+TEST_F(ConverterTest, LinkTurnedElsewhereAfterTheQuestionIsRefused) {
+    WriteFile(page, kPage);
+    const std::string asked_about = folder / "real.pl";
+    const std::string other = folder / "other.pl";
+    WriteFile(asked_about, "old");
+    WriteFile(other, "another file");
+    ASSERT_EQ(::symlink("real.pl", script.c_str()), 0);
+    ui.answers = {true};
+    ui.on_processing = [this] {
+        std::filesystem::remove(script);
+        ASSERT_EQ(::symlink("other.pl", script.c_str()), 0);
+    };
+    EXPECT_EQ(converter.RequestConversion(page), ConversionOutcome::WriteFailed);
+    EXPECT_EQ(ReadFile(asked_about), "old");
+    EXPECT_EQ(ReadFile(other), "another file");
 }
 
 TEST_F(ConverterTest, ScriptThatCannotBeQueriedCountsAsExisting) {

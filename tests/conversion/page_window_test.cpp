@@ -21,6 +21,14 @@ using testing::Must;
 using testing::TempFolder;
 using testing::WriteFile;
 
+// Pages are mapped once the program has asked for it, as both programs do at start.
+class MappedPages : public ::testing::Environment {
+public:
+    void SetUp() override { WatchMappedPages(); }
+};
+const ::testing::Environment* const kMappedPages =
+    ::testing::AddGlobalTestEnvironment(new MappedPages);
+
 const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 
 std::string Letters(std::size_t size) {

@@ -17,6 +17,7 @@
 #include "files.h"
 #include "format_script.h"
 #include "page_window.h"
+#include "scratch_name.h"
 #include "tagsmith/unique_fd.h"
 #include "temp_folder.h"
 #include "write_script.h"
@@ -29,6 +30,14 @@ using testing::ModeOf;
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
+
+// Pages are mapped once the program has asked for it, as both programs do at start.
+class MappedPages : public ::testing::Environment {
+public:
+    void SetUp() override { WatchMappedPages(); }
+};
+const ::testing::Environment* const kMappedPages =
+    ::testing::AddGlobalTestEnvironment(new MappedPages);
 
 // Runs WriteScript in a child whose files may not grow past `limit` bytes, so a write
 // comes back short and the next fails with EFBIG; the child reports through a pipe.
@@ -203,6 +212,28 @@ TEST(WriteScript, DanglingSymlinkAtTheScriptPathIsRefused) {
     ASSERT_EQ(::symlink("nowhere/index.pl", (folder / "index.pl").c_str()), 0);
     EXPECT_EQ(WriteScript(page, folder / "index.pl").error, WriteError::ScriptUnresolved);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
+}
+
+// A hidden name that a signal handler could not find is never made: with every record
+// taken, the old script stays and nothing is left beside it.
+TEST(WriteScript, ReplacementWhoseHiddenNameCannotBeRecordedFailsFirst) {
+    TempFolder folder;
+    WriteFile(folder / "index.html", "<p>page</p>\r\n");
+    WriteFile(folder / "index.pl", "old script");
+    const UniqueFd held_folder(::open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::unique_ptr<ScratchName>> taken;
+    do {
+        taken.push_back(std::make_unique<ScratchName>());
+    } while (taken.back()->Record(held_folder.Get(), ".tagsmith-held") && taken.size() < 1000);
+
+    const WriteResult result = WriteScript(folder / "index.html", folder / "index.pl");
+
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(ReadFile(folder / "index.pl"), "old script");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
+    for (const auto& name : taken) {
+        name->Forget();
+    }
 }
 
 TEST(WriteScript, ScriptInAMissingFolderIsRefused) {

@@ -181,6 +181,96 @@ TEST(ConvertCommand, FailureReportEndsWithTheReasonAndItsFile) {
         << run.err;
 }
 
+// A name that holds control characters never breaks a report in two: each message is one
+// line after the program's name, the name shown escaped as GNU tools quote names.
+TEST(ConvertCommand, ControlCharactersInNamesAreShownEscaped) {
+    enum class Script { None, Old, Folder };  // an old one asks the question
+    struct Case {
+        const char* shape;
+        std::string page;  // its name in the folder
+        bool page_exists;
+        Script script;
+        std::vector<std::string> options;
+        std::string shown;  // a line the report must hold, after the folder's path
+    };
+    const Case cases[] = {
+        {"created/newline", "n\nl.html", true, Script::None, {}, "Created PERL File: @/n\\nl.pl"},
+        {"created/carriage_return",
+         "c\rr.html",
+         true,
+         Script::None,
+         {},
+         "Created PERL File: @/c\\rr.pl"},
+        {"created/escape",
+         "e\x1b[31m.html",
+         true,
+         Script::None,
+         {},
+         "Created PERL File: @/e\\033[31m.pl"},
+        {"created/tab_and_backslash",
+         "t\tb\\s.html",
+         true,
+         Script::None,
+         {},
+         "Created PERL File: @/t\\tb\\\\s.pl"},
+        {"created/crlf", "w\r\nx.html", true, Script::None, {}, "Created PERL File: @/w\\r\\nx.pl"},
+        {"not_found/newline",
+         "gone\n.html",
+         false,
+         Script::None,
+         {},
+         "ERROR: File Not Found: @/gone\\n.html"},
+        {"declined/newline",
+         "q\n.html",
+         true,
+         Script::Old,
+         {},
+         "ERROR: File already exists ! @/q\\n.pl"},
+        {"replacing/newline", "r\n.html", true, Script::Old, {"--yes"}, "replacing @/r\\n.pl"},
+        {"other_type/newline",
+         "o\n.md",
+         true,
+         Script::None,
+         {"--yes"},
+         "converting @/o\\n.md although its type is not recognised"},
+        {"reason/newline",
+         "f\n.html",
+         true,
+         Script::Folder,
+         {"--yes"},
+         "@/f\\n.pl: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        TempFolder folder;
+        const std::string page = folder / c.page;
+        const std::string script = page.substr(0, page.rfind('.')) + ".pl";
+        if (c.page_exists) {
+            WriteFile(page, "P");
+        }
+        if (c.script == Script::Old) {
+            WriteFile(script, "old");
+        } else if (c.script == Script::Folder) {
+            std::filesystem::create_directory(script);
+        }
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(page);
+        const CommandRun run = RunCommand(arguments);
+        std::string shown = c.shown;
+        shown.replace(shown.find('@'), 1, folder.Path());
+        std::istringstream lines(run.err);
+        bool found = false;
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.starts_with("tagsmith-convert: ")) << "a line of its own: " << line;
+            found = found || line.find(shown) != std::string::npos;
+        }
+        EXPECT_TRUE(found) << "no line holds " << shown << "\n" << run.err;
+    }
+    const CommandRun unknown = RunCommand({"--x\ny", "a.html"});
+    EXPECT_NE(unknown.err.find("tagsmith-convert: unknown option '--x\\ny'\n"), std::string::npos)
+        << unknown.err;
+}
+
 TEST(ConvertCommand, OtherTypesAreConvertedOnlyWhenConfirmed) {
     TempFolder folder;
     WriteFile(folder / "README", "R");

@@ -62,6 +62,8 @@ struct OutcomeCase {
 
 const char* const kNotFound = "ERROR: File Not Found: \r\n{page}";
 const char* const kExists = "ERROR: File already exists ! \r\n{script}";
+// A script path that is a link names the file it leads to, the one that would be replaced.
+const char* const kExistsLinkedToPage = "ERROR: File already exists ! \r\n{script} -> {page}";
 const char* const kUnable = "ERROR: Unable to Open File: \r\n{page}";
 const char* const kUnknownDoc =
     "ERROR: Unrecognized file type : \"doc\"\r\n[{page}]\r\nContinue Tagsmithing this file?";
@@ -187,7 +189,7 @@ const std::vector<OutcomeCase>& Cases() {
          "",
          {A::Enter, A::Enter},
          O::WriteFailed,
-         {{kExists, "&Overwrite"}, {kUnable, ""}},
+         {{kExistsLinkedToPage, "&Overwrite"}, {kUnable, ""}},
          "Unable to Open File: {page}",
          true,
          "HG",

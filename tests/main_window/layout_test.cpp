@@ -1,11 +1,15 @@
 // The main window as designed: its controls checked against the design as data, the fit of
-// the labels that size themselves in the interface font, and the keyboard roles.
+// the labels that size themselves and of the buttons' captions in the interface font, and the
+// keyboard roles. Built a second time to run where the fonts are those of a fresh install
+// without recommended packages.
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <memory>
@@ -13,6 +17,9 @@
 #include "main_window.h"
 #include "ui_font.h"
 #include "window_test_support.h"
+#ifdef TAGSMITH_FRESH_INSTALL_FONTS
+#include "fresh_install_fonts.h"
+#endif
 
 using tagsmith::MainWindow;
 using tagsmith::testing::Control;
@@ -42,8 +49,22 @@ class MainWindowLayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { window_ = std::make_unique<MainWindow>(desktop_); }
-    void cleanup() { window_.reset(); }
+    void initTestCase() {
+#ifdef TAGSMITH_FRESH_INSTALL_FONTS
+        if (!tagsmith::testing::FreshInstallFontsShown()) {
+            QSKIP(qPrintable(QStringLiteral("no fresh install's fonts: ") +
+                             tagsmith::testing::FreshInstallFontsFailure()));
+        }
+        qInfo() << "interface face:" << tagsmith::UiFont().family();
+#endif
+    }
+
+    void init() {
+        window_ = std::make_unique<MainWindow>(desktop_);
+    }
+    void cleanup() {
+        window_.reset();
+    }
 
     void Window() {
         QCOMPARE(window_->windowTitle(), QStringLiteral("Tagsmith v1.0.0"));
@@ -250,6 +271,35 @@ private slots:
             QVERIFY2(!ink.intersects(occupied),
                      qPrintable(name + " overlaps " + other->objectName()));
         }
+    }
+
+    // Each caption stands inside the room that the style leaves in its button.
+    void ButtonCaptionsFit_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name :
+             {"cmdBrowse", "cmdGotoDir", "cmdViewHtml", "cmdViewPerl", "cmdClose"}) {
+            QTest::newRow(name) << QString(name);
+        }
+    }
+
+    void ButtonCaptionsFit() {
+        QFETCH(QString, name);
+        auto* button = Control<QPushButton>(window_.get(), name.toUtf8().constData());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QSize needed =
+            QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 needs %2 x %3 in %4, has %5 x %6")
+                                .arg(button->text())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(button->font().family())
+                                .arg(room.width())
+                                .arg(room.height())));
     }
 
     void StatusLineIsTwoFixedWrappingLines() {

@@ -52,9 +52,9 @@ private slots:
         status->setText(QStringLiteral("File Not Found: ") + QStringLiteral("/HOME/SOMEONE/") +
                         QStringLiteral("ABCDEFGHIKLMNOP").repeated(12));
         const QImage image = status->grab().toImage();
-        // Three lines of ink: the name goes on below, rather than off the right edge.
+        // Both lines of ink: the name goes on below, rather than off the right edge.
         const int bands = InkBands(image);
-        QVERIFY2(bands >= 3, qPrintable(QString::number(bands)));
+        QVERIFY2(bands == 2, qPrintable(QString::number(bands)));
     }
 
 private:

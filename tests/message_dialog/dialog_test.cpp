@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "designed_palette.h"
 #include "dialog_test_support.h"
 #include "logo.h"
 #include "message_dialog.h"
@@ -16,6 +17,9 @@
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/messages.h"
 #include "ui_font.h"
+#ifdef TAGSMITH_FRESH_INSTALL_FONTS
+#include "fresh_install_fonts.h"
+#endif
 
 using tagsmith::ConversionState;
 using tagsmith::DialogMode;
@@ -57,6 +61,16 @@ class MessageDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+#ifdef TAGSMITH_FRESH_INSTALL_FONTS
+        if (!tagsmith::testing::FreshInstallFontsShown()) {
+            QSKIP(qPrintable(QStringLiteral("no fresh install's fonts: ") +
+                             tagsmith::testing::FreshInstallFontsFailure()));
+        }
+        qInfo() << "interface face:" << tagsmith::UiFont().family();
+#endif
+    }
+
     void init() {
         owner_ = std::make_unique<QWidget>();
         owner_->setGeometry(100, 100, 501, 233);
@@ -65,7 +79,9 @@ private slots:
         dialog_ = new MessageDialog(state_, owner_.get());
     }
 
-    void cleanup() { owner_.reset(); }  // takes the dialog with it
+    void cleanup() {
+        owner_.reset();
+    }  // takes the dialog with it
 
     // The design, from the top of the stacking order down; places in pixels.
     void buildsTheDesign_data() {
@@ -161,7 +177,7 @@ private slots:
     void paintsTheSeparatorAndTheBackground_data() {
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<QColor>("colour");
-        const QColor background = QWidget().palette().color(QPalette::Window);
+        const QColor background = tagsmith::DesignedPalette().color(QPalette::Window);
         QTest::newRow("background") << QPoint(3, 3) << background;
         QTest::newRow("Line3 dark") << QPoint(200, 96) << QColor(128, 128, 128);
         QTest::newRow("Line2 light") << QPoint(200, 97) << QColor(224, 224, 224);

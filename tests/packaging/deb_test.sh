@@ -48,7 +48,7 @@ sed -n '/^Permission/,$p' "$source_dir/LICENSE" | diff -u - "$work/stanza" ||
     fail "the copyright file's licence text differs from LICENSE"
 
 depends="$(dpkg-deb -f "$package" Depends)"
-for library in libc6 libstdc++6 libqt6widgets6 libglib2.0-0 xdg-utils; do
+for library in libc6 libstdc++6 libqt6widgets6 libglib2.0-0 xdg-utils fonts-wine; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 

@@ -141,10 +141,14 @@ std::string CheckConverterReport(const ChildResult& run, Report report, const st
         return "exit status " + std::to_string(run.exit_status) + ", signal " +
                std::to_string(run.signal) + ", errors:\n" + run.errors;
     }
-    const ReportTexts texts = TextsOf(report, path);
-    std::string problems;
     // The console writes each message on one line after its name: a message's CR LF
-    // after a blank adds nothing.
+    // after a blank adds nothing, and a newline in a name is shown as \n.
+    std::string shown_path;
+    for (const char c : path) {
+        shown_path += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    const ReportTexts texts = TextsOf(report, shown_path);
+    std::string problems;
     const std::string prefix = "tagsmith-convert: ";
     std::string message = texts.message;
     if (const auto crlf = message.find(" \r\n"); crlf != std::string::npos) {

@@ -215,6 +215,20 @@ const FaultCase kFaultCases[] = {
          return Scene{box / "index.html", ""};
      },
      Report::UnableToOpen, Constraint::Unprivileged},
+    {"script_link_planted_in_shared_folder",  // another user's link in a sticky folder such as /tmp
+     [](const TempFolder& box) {
+         WriteFile(box / "index.html", kPage);
+         WriteFile(box / "secret.conf", "the user's own\n", 0600);
+         Must(::symlink((box / "secret.conf").c_str(), (box / "index.pl").c_str()), "symlink");
+         const auto other = UnprivilegedAccount();
+         if (::geteuid() != 0 || !other) {
+             return Scene{box / "index.html", "", "planting another user's link needs root"};
+         }
+         Must(::lchown((box / "index.pl").c_str(), other->uid, other->gid), "lchown");
+         Must(::chmod(box.Path().c_str(), 01777), "chmod");
+         return Scene{box / "index.html", ""};
+     },
+     Report::UnableToOpen},
     {"folder_append_only_script_there",  // the script cannot be renamed over, nor a name removed
      [](const TempFolder& box) {
          Must(::mkdir((box / "site").c_str(), 0755), "mkdir");

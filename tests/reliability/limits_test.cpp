@@ -2,15 +2,19 @@
 // replaced like any other, through the engine and through tagsmith-convert, and nothing
 // but the page and its script stays in the folder.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +24,11 @@
 #include "files.h"
 #include "fuse_folder.h"
 #include "reference_script.h"
+#include "scratch_name.h"
 #include "snapshot.h"
+#include "tagsmith/unique_fd.h"
 #include "temp_folder.h"
+#include "write_script.h"
 
 namespace tagsmith::reliability {
 namespace {
@@ -141,6 +148,40 @@ TEST_P(Limits, ScriptIsCreatedAndReplacedLikeAnyOther) {
 
 std::string CaseName(const ::testing::TestParamInfo<Limits::ParamType>& info) {
     return std::string(std::get<0>(info.param).name) + RouteSuffix(std::get<1>(info.param));
+}
+
+// The limit of the records that let a signal handler remove a hidden file: with every one
+// taken, no hidden file is made, in a folder with unnamed files (where an existing script is
+// replaced through a hidden name) and on FUSE (where every script is written under one).
+TEST(Limits, HiddenFileThatCannotBeRecordedIsNeverMade) {
+    InEachKindOfFolder([](const std::string& folder) {
+        const UniqueFd held(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const bool unnamed_files =
+            UniqueFd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)).Get() >= 0;
+        std::vector<std::unique_ptr<ScratchName>> taken;
+        do {
+            taken.push_back(std::make_unique<ScratchName>());
+        } while (taken.back()->Record(held.Get(), ".tagsmith-held") && taken.size() < 1000);
+        for (const bool with_script : {true, false}) {
+            SCOPED_TRACE(with_script ? "replacing a script" : "a new script");
+            WriteFile(folder + "/index.html", kPage);
+            std::remove((folder + "/index.pl").c_str());
+            if (with_script) {
+                WriteFile(folder + "/index.pl", "old script");
+            }
+            const Snapshot before = TakeSnapshot(folder);
+            const WriteResult result = WriteScript(folder + "/index.html", folder + "/index.pl");
+            if (with_script || !unnamed_files) {
+                EXPECT_FALSE(result.Ok());
+                EXPECT_EQ(DescribeDifference(before, TakeSnapshot(folder)), "");
+            } else {
+                EXPECT_TRUE(result.Ok()) << "a new unnamed file needs no hidden name";
+            }
+        }
+        for (const auto& name : taken) {
+            name->Forget();
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, Limits,

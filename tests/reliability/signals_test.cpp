@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "fuse_folder.h"
 #include "page_table.h"
 #include "reference_script.h"
+#include "sanitized.h"
 #include "snapshot.h"
 #include "temp_folder.h"
 
@@ -365,8 +367,8 @@ void PrintTo(const ExactPoint& point, std::ostream* out) {
 
 class SignalAtExactPoint : public ::testing::TestWithParam<ExactPoint> {};
 
-TEST_P(SignalAtExactPoint, EndsByTheSignalAndLeavesNothingBehind) {
-    const ExactPoint& point = GetParam();
+// Sends `signal_argument` (as strace names it) at the point and checks how the run ended.
+void CheckExactPoint(const ExactPoint& point, const std::string& signal_argument) {
     if (const std::string reason = StraceSkipReason(); !reason.empty()) {
         GTEST_SKIP() << reason;
     }
@@ -383,7 +385,7 @@ TEST_P(SignalAtExactPoint, EndsByTheSignalAndLeavesNothingBehind) {
     LayOut(folder.Path(), point.with_script, page);
     const std::string when = at_write ? ":when=4" : "";
     const ChildResult run =
-        RunProgram(UnderStrace(point.calls, point.signal_name, when,
+        RunProgram(UnderStrace(point.calls, signal_argument, when,
                                {ConverterProgram(), "--yes", folder.Path() + "/index.html"}));
     EXPECT_EQ(run.signal, point.signal_number) << "status " << run.exit_status << "\n"
                                                << run.errors;
@@ -396,10 +398,88 @@ TEST_P(SignalAtExactPoint, EndsByTheSignalAndLeavesNothingBehind) {
     }
 }
 
+TEST_P(SignalAtExactPoint, EndsByTheSignalAndLeavesNothingBehind) {
+    CheckExactPoint(GetParam(), GetParam().signal_name);
+}
+
 INSTANTIATE_TEST_SUITE_P(Points, SignalAtExactPoint, ::testing::ValuesIn(kExactPoints),
                          [](const ::testing::TestParamInfo<ExactPoint>& point) {
                              return std::string(point.param.name);
                          });
+
+// Every other signal whose default ends the process: the real-time ones (numbered at run
+// time), those with a core dump, and the four a fault raises, sent by someone else here.
+struct OtherSignal {
+    const char* name;
+    int number;
+    bool raised_by_faults;  // a sanitizer's runtime handles it before the program can
+};
+
+void PrintTo(const OtherSignal& signal, std::ostream* out) {
+    *out << signal.name;
+}
+
+std::vector<OtherSignal> OtherEndingSignals() {
+    return {{"sigabrt", SIGABRT, false},
+            {"sigpwr", SIGPWR, false},
+            {"sigsys", SIGSYS, false},
+            {"sigtrap", SIGTRAP, false},
+            {"sigstkflt", SIGSTKFLT, false},
+            {"sigrtmin", SIGRTMIN, false},
+            {"sigrtmin_plus_1", SIGRTMIN + 1, false},
+            {"sigrtmax", SIGRTMAX, false},
+            {"sigbus", SIGBUS, true},
+            {"sigsegv", SIGSEGV, true},
+            {"sigfpe", SIGFPE, true},
+            {"sigill", SIGILL, true}};
+}
+
+// The two moments that leave a hidden file to remove: the link under a hidden name,
+// before the rename (ext4), and the flush of a hidden file named from the start (FUSE).
+const ExactPoint kOtherSignalMoments[] = {
+    {"link_under_hidden_name", Place::Temporary, "linkat", "", 0, true, true},
+    {"hidden_file_flushed", Place::Fuse, "fdatasync", "", 0, true, false},
+};
+
+class OtherSignalAtExactPoint
+    : public ::testing::TestWithParam<std::tuple<OtherSignal, ExactPoint>> {};
+
+TEST_P(OtherSignalAtExactPoint, EndsByTheSignalAndLeavesNothingBehind) {
+    const auto& [signal, moment] = GetParam();
+    if (signal.raised_by_faults && testing::kSanitized) {
+        GTEST_SKIP() << "the sanitizers' runtime handles the signals that faults raise";
+    }
+    ExactPoint point = moment;
+    point.signal_number = signal.number;
+    CheckExactPoint(point, std::to_string(signal.number));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, OtherSignalAtExactPoint,
+    ::testing::Combine(::testing::ValuesIn(OtherEndingSignals()),
+                       ::testing::ValuesIn(kOtherSignalMoments)),
+    [](const ::testing::TestParamInfo<std::tuple<OtherSignal, ExactPoint>>& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
+
+// A handler on another thread that has begun to end the process, slowed down in removing a
+// recorded file: the conversion that reaches its link and rename meanwhile makes no link,
+// so that nothing is left once the process ends.
+TEST(SignalOnAnotherThread, WhileItEndsTheProcessNoStepBegins) {
+    if (const std::string reason = StraceSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    TempFolder folder;
+    LayOut(folder.Path(), true, "<p>small</p>\r\n");
+    const ChildResult run = RunProgram({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null",
+                                        "-etrace=unlinkat,rename,renameat,renameat2",
+                                        "-einject=unlinkat:delay_enter=500000",
+                                        "-einject=rename,renameat,renameat2:delay_enter=1000000",
+                                        "--", TAGSMITH_STEP_RACE_HELPER, folder.Path()});
+    EXPECT_EQ(run.signal, SIGTERM) << "status " << run.exit_status << "\n" << run.errors;
+    EXPECT_EQ(CheckFolder(folder.Path(), true, "<p>small</p>\r\n"), "");
+    EXPECT_EQ(ReadFile(folder.Path() + "/index.pl"), kOldScript);
+}
 
 #ifdef TAGSMITH_WINDOW_PATH
 // The window converts the page named on its command line as it starts; a signal during

@@ -13,6 +13,9 @@ inline constexpr std::string_view kFileNotFound = "File Not Found: ";
 inline constexpr std::string_view kAlreadyExists = "File already exists! ";
 inline constexpr std::string_view kCreated = "Created PERL File: ";
 inline constexpr std::string_view kUnableToOpen = "Unable to Open File: ";
+// After kCreated and the path, where the replaced script kept neither owner nor group.
+inline constexpr std::string_view kOwnershipLost =
+    " (its owner and group could not be kept: it is now yours)";
 
 // Dialog texts; a line break and the path follow each.
 inline constexpr std::string_view kErrorFileNotFound = "ERROR: File Not Found: ";

@@ -4,17 +4,22 @@
 
 namespace tagsmith {
 
-// The catchable signals whose default action ends the process.
+// The signals whose default action ends the process and that may be held back: every
+// catchable one, the real-time ones among them, but the four that a fault raises.
 sigset_t TerminationSignals();
 
-// Gives each of those signals that is not ignored a handler that removes every hidden
-// file a conversion has left in a folder (see ScratchName), then ends the process by
-// that same signal, so that its exit status stays 128 + the signal's number. A program
-// calls it once at start, after choosing which signals it ignores.
+// Gives each signal whose default action ends the process, and that is not ignored, a
+// handler that removes every hidden file this process's conversions have left in a folder
+// (see ScratchName), then ends the process by that same signal, so that its exit status
+// stays 128 + the signal's number. A program calls it once at start, after choosing which
+// signals it ignores.
 void CleanUpOnTerminationSignals();
 
 // What a program does before it converts: SIGXFSZ is ignored, so that a script past the
-// file-size limit fails with EFBIG and is reported, then CleanUpOnTerminationSignals.
+// file-size limit fails with EFBIG and is reported; CleanUpOnTerminationSignals; and, unless
+// SIGBUS is ignored, a bus-error handler that lets large pages be mapped (a page cut short
+// while mapped then fails its conversion instead of ending the process). An engine whose
+// program does not call it reads every page.
 void SetUpSignalsForConverting();
 
 // Holds the termination signals back from the calling thread while it lives; one that
@@ -32,9 +37,9 @@ private:
 };
 
 // A step that must finish or not begin, such as linking a file under a hidden name and
-// renaming it over the script: the signals are held back from this thread, a handler
-// that runs on another thread meanwhile waits for the step to end before it removes the
-// hidden files, and no step begins once a handler has begun.
+// renaming it over the script: the signals are held back from this thread, and a
+// handler that runs on another thread meanwhile passes its signal on to this one. Once a
+// handler has begun to end the process, no step begins: the constructor waits for the end.
 class UninterruptedStep {
 public:
     UninterruptedStep();
@@ -44,6 +49,7 @@ public:
 
 private:
     TerminationSignalsBlocked blocked_;
+    bool announced_ = false;
 };
 
 }  // namespace tagsmith

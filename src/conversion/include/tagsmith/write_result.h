@@ -11,9 +11,11 @@ enum class WriteError {
     PageRead,           // reading the page failed
     PageChanged,        // the page changed while it was read
     ScriptUnresolved,   // the script path cannot be followed (a dangling link…)
+    ScriptLinkRefused,  // a link at the script path is not followed (another user's…)
     ScriptNotRegular,   // a folder or device stands at the script path
     ScriptIsPage,       // the script path names the page itself
     ScriptNotWritable,  // the user may not write the existing script
+    ScriptAttributes,   // the old script's attributes or flags cannot be given to the new one
     TemporaryFile,      // no new file can be made in the script's folder
     ScriptWrite,        // writing the new script failed
     ScriptFlush,        // flushing it to disk failed
@@ -31,6 +33,8 @@ constexpr bool ConcernsPage(WriteError error) {
 struct WriteResult {
     WriteError error = WriteError::None;
     int error_number = 0;  // errno of the failing call
+    // Replaced, but the new script could keep neither the old one's owner nor its group.
+    bool ownership_lost = false;
 
     bool Ok() const { return error == WriteError::None; }
 };
