@@ -134,6 +134,22 @@ WriteResult OpenPage(const std::string& page_path, UniqueFd& page, struct stat& 
     return {};
 }
 
+// The script of the whole page into `sink`, or the failure; a page that changed while it
+// was read has no script.
+WriteResult FormatWholePage(int page, const struct stat& page_status, ByteSink& sink) {
+    ScriptFormatter formatter(sink);
+    off_t bytes_read = 0;
+    if (auto result = FeedPage(page, page_status.st_size, formatter, sink, bytes_read);
+        !result.Ok()) {
+        return result;
+    }
+    if (PageChanged(page, page_status, bytes_read)) {
+        return {WriteError::PageChanged, EAGAIN};
+    }
+    formatter.Finish();
+    return {};
+}
+
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
                        ExistingScript existing, const std::string& expected_target) {
     UniqueFd page;
@@ -149,16 +165,9 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
         !result.Ok()) {
         return result;
     }
-    ScriptFormatter formatter(script);
-    off_t bytes_read = 0;
-    if (auto result = FeedPage(page.Get(), page_status.st_size, formatter, script, bytes_read);
-        !result.Ok()) {
+    if (auto result = FormatWholePage(page.Get(), page_status, script); !result.Ok()) {
         return result;
     }
-    if (PageChanged(page.Get(), page_status, bytes_read)) {
-        return {WriteError::PageChanged, EAGAIN};
-    }
-    formatter.Finish();
     return script.Commit();
 }
 
@@ -185,17 +194,7 @@ WriteResult SpoolPageAt(const std::string& page_path, int out, ScriptSpool& spoo
     if (auto result = RefuseOwnPage(out, page_status); !result.Ok()) {
         return result;
     }
-    ScriptFormatter formatter(spool);
-    off_t bytes_read = 0;
-    if (auto result = FeedPage(page.Get(), page_status.st_size, formatter, spool, bytes_read);
-        !result.Ok()) {
-        return result;
-    }
-    if (PageChanged(page.Get(), page_status, bytes_read)) {
-        return {WriteError::PageChanged, EAGAIN};
-    }
-    formatter.Finish();
-    return {};
+    return FormatWholePage(page.Get(), page_status, spool);
 }
 
 // Reads from where the descriptor stands to its end, with read(): a pipe or a terminal
