@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine_blocks.h"
@@ -33,9 +37,14 @@ WriteResult Failure(WriteError error, int error_number = errno) {
     return {error, error_number};
 }
 
+// Read once: the engine never changes the umask, and reading it takes two calls that
+// set it, each page.
 mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
     return mask;
 }
 
@@ -44,9 +53,13 @@ bool FileSystemHasNoUnnamedFiles(int error_number) {
 }
 
 // A short hidden name of fixed length beside the script: it fits wherever the script's
-// own name fits, however long that is.
-std::string HiddenName(int attempt) {
-    return ".tagsmith-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+// own name fits, however long that is. Each is new in the process, so that threads
+// converting pages of one folder at once do not try the same names in turn (a quarter
+// of a site's links did, with one count per page).
+std::string HiddenName() {
+    static const pid_t pid = ::getpid();  // a call a page otherwise; children exec
+    static std::atomic<unsigned> next{0};
+    return ".tagsmith-" + std::to_string(pid) + "-" + std::to_string(next.fetch_add(1));
 }
 static_assert(sizeof ".tagsmith--" + std::numeric_limits<pid_t>::digits10 + 1 + 2 <=
                   kScratchNameMax,
@@ -63,20 +76,60 @@ std::string ProcLinkOf(int fd) {
 }
 
 // An unnamed file is given its name through /proc, which a mount namespace may lack.
+// Once it has been seen to work, it is taken to work for the rest of the process: two
+// status calls a page less.
 bool CanBeNamedThroughProc(int fd) {
+    static std::atomic<bool> seen_working{false};
+    if (seen_working.load(std::memory_order_relaxed)) {
+        return true;
+    }
     struct stat through_proc {};
     struct stat direct {};
-    return ::stat(ProcLinkOf(fd).c_str(), &through_proc) == 0 && ::fstat(fd, &direct) == 0 &&
-           through_proc.st_ino == direct.st_ino && through_proc.st_dev == direct.st_dev;
+    const bool works = ::stat(ProcLinkOf(fd).c_str(), &through_proc) == 0 &&
+                       ::fstat(fd, &direct) == 0 && through_proc.st_ino == direct.st_ino &&
+                       through_proc.st_dev == direct.st_dev;
+    if (works) {
+        seen_working.store(true, std::memory_order_relaxed);
+    }
+    return works;
 }
 
-// A folder marked append-only (or immutable) lets no name in it be removed or renamed
-// away; that cannot be undone once something is linked into it.
-bool FolderKeepsEveryName(int folder) {
+bool AskFolderKeepsEveryName(int folder) {
     UniqueFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     int flags = 0;
     return fd && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
            (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+// How long the answer for a folder is kept: long enough for the pages of a site, which
+// follow each other within milliseconds; too short for a flag to be set between two
+// conversions that a person starts.
+constexpr std::chrono::seconds kFolderAnswerKept{1};
+
+// A folder marked append-only (or immutable) lets no name in it be removed or renamed
+// away; that cannot be undone once something is linked into it. The answer of the last
+// folder asked is kept a moment, the folder known by its device and inode: one status
+// call instead of three for each further page of a site.
+bool FolderKeepsEveryName(int folder) {
+    struct stat status {};
+    if (::fstat(folder, &status) != 0) {
+        return AskFolderKeepsEveryName(folder);
+    }
+    static std::mutex mutex;
+    static dev_t last_device = 0;
+    static ino_t last_inode = 0;
+    static std::chrono::steady_clock::time_point asked;
+    static bool last_answer = false;
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard lock(mutex);
+    if (last_inode == 0 || status.st_dev != last_device || status.st_ino != last_inode ||
+        now - asked >= kFolderAnswerKept) {
+        last_answer = AskFolderKeepsEveryName(folder);
+        last_device = status.st_dev;
+        last_inode = status.st_ino;
+        asked = now;
+    }
+    return last_answer;
 }
 
 bool RenameNotSupported(int error_number) {
@@ -152,7 +205,13 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const FileIdentit
 }
 
 WriteResult ScriptFile::CreateTemporary() {
-    folder_.Reset(::open(FolderOf(target_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // Opened for reading, so that the same descriptor syncs it at the end (two calls a page
+    // less); a folder that may not be listed is only located.
+    const std::string folder = FolderOf(target_);
+    folder_.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    if (!folder_ && errno == EACCES) {
+        folder_.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
     if (!folder_) {
         return Failure(WriteError::TemporaryFile);
     }
@@ -189,7 +248,7 @@ WriteResult ScriptFile::CreateNamed() {
         return Failure(WriteError::TemporaryFile, EMFILE);  // it could not be removed on a signal
     }
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
-        std::string name = HiddenName(attempt);
+        std::string name = HiddenName();
         const UninterruptedStep step;  // the file exists only once it is recorded
         fd_.Reset(
             ::openat(folder_.Get(), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
@@ -327,7 +386,7 @@ WriteResult ScriptFile::LinkAndRename() {
         return Failure(WriteError::ScriptReplace, EMFILE);  // it could not be removed on a signal
     }
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
-        const std::string name = HiddenName(attempt);
+        const std::string name = HiddenName();
         const UninterruptedStep step;
         if (::linkat(AT_FDCWD, ProcLinkOf(fd_.Get()).c_str(), folder_.Get(), name.c_str(),
                      AT_SYMLINK_FOLLOW) != 0) {
@@ -406,8 +465,11 @@ WriteResult ScriptFile::Commit() {
     committed_ = true;
     fd_.Reset();
     // Make the rename itself durable; the script is complete either way.
-    if (UniqueFd folder(::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
-        ::fsync(folder.Get());
+    if (::fsync(folder_.Get()) != 0 && errno == EBADF) {
+        if (UniqueFd folder(::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            folder) {
+            ::fsync(folder.Get());
+        }
     }
     WriteResult done;
     done.ownership_lost = ownership_lost_;

@@ -24,4 +24,9 @@ inline constexpr std::string_view kHeaderLine = "print \"Content-type: text/html
 inline constexpr std::string_view kPrintOpen = "print \"";
 inline constexpr std::string_view kPrintClose = "\\n\";\r\n";
 
+// Between two page lines: the close of one print and the open of the next.
+inline constexpr std::string_view kLineBreak = "\\n\";\r\nprint \"";
+static_assert(kLineBreak.substr(0, kPrintClose.size()) == kPrintClose &&
+              kLineBreak.substr(kPrintClose.size()) == kPrintOpen);
+
 }  // namespace tagsmith::script_format

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "plain_bytes.h"
 #include "product_identity.h"
 #include "script_format.h"
 
@@ -42,6 +43,20 @@ const char* FindCarriageReturn(const char* from, const char* end) {
     const void* hit = std::memchr(from, kCarriageReturn, static_cast<std::size_t>(end - from));
     return hit == nullptr ? end : static_cast<const char*>(hit);
 }
+
+constexpr char kQuote = '"';
+
+constexpr std::string_view kEscapedQuote = "\\\"";
+
+// Fixed bytes, of a size the compiler knows: a store or two, no call.
+char* Put(char* out, std::string_view bytes) {
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
+
+// The most one step of FeedWithRoom writes: the plain bytes of a chunk before its mark,
+// then a line break.
+constexpr std::size_t kLargestStep = plain_bytes::kChunk + script_format::kLineBreak.size();
 
 }  // namespace
 
@@ -95,6 +110,60 @@ void ScriptFormatter::EndLine() {
     in_line_ = false;
 }
 
+const char* ScriptFormatter::FeedWithRoom(const char* p, const char* const end) {
+    char* out = block_.data() + used_;
+    char* const last_step = block_.data() + block_.size() - kLargestStep;
+    while (p != end && out <= last_step) {
+        if (static_cast<std::size_t>(end - p) >= plain_bytes::kChunk) {
+            const auto marks = plain_bytes::CopyChunk(p, out);
+            if (marks == 0) {
+                p += plain_bytes::kChunk;
+                out += plain_bytes::kChunk;
+                continue;
+            }
+            const std::size_t plain = plain_bytes::FirstMarked(marks);
+            p += plain;
+            out += plain;
+        } else if (*p != kQuote && *p != kCarriageReturn) {
+            *out++ = *p++;
+            continue;
+        }
+        if (*p++ == kQuote) {
+            out = Put(out, kEscapedQuote);
+            continue;
+        }
+        if (p == end) {
+            skip_line_feed_ = true;  // its LF, if any, opens the next block
+        } else if (*p == kLineFeed) {
+            ++p;
+        }
+        if (p == end) {
+            out = Put(out, script_format::kPrintClose);
+            in_line_ = false;
+            break;
+        }
+        out = Put(out, script_format::kLineBreak);
+    }
+    used_ = static_cast<std::size_t>(out - block_.data());
+    return p;
+}
+
+const char* ScriptFormatter::FeedOneRun(const char* p, const char* const end) {
+    const char* const line_end = FindCarriageReturn(p, end);
+    AppendEscaped({p, static_cast<std::size_t>(line_end - p)});
+    if (line_end == end) {
+        return end;
+    }
+    EndLine();
+    p = line_end + 1;
+    if (p == end) {
+        skip_line_feed_ = true;  // its LF, if any, opens the next block
+    } else if (*p == kLineFeed) {
+        ++p;
+    }
+    return p;
+}
+
 void ScriptFormatter::Feed(std::string_view block) {
     const char* p = block.data();
     const char* const end = p + block.size();
@@ -105,21 +174,8 @@ void ScriptFormatter::Feed(std::string_view block) {
         }
     }
     while (p != end) {
-        const char* const line_end = FindCarriageReturn(p, end);
-        if (line_end != p) {
-            OpenLine();
-            AppendEscaped({p, static_cast<std::size_t>(line_end - p)});
-        }
-        if (line_end == end) {
-            break;
-        }
-        EndLine();
-        p = line_end + 1;
-        if (p == end) {
-            skip_line_feed_ = true;  // its LF, if any, opens the next block
-        } else if (*p == kLineFeed) {
-            ++p;
-        }
+        OpenLine();
+        p = block_.size() - used_ >= kLargestStep ? FeedWithRoom(p, end) : FeedOneRun(p, end);
     }
 }
 

@@ -25,6 +25,11 @@ public:
     void Finish();
 
 private:
+    // Converts from `p` while the block has room for the largest step, in one loop
+    // with no call per line or per quote; returns where it stopped.
+    const char* FeedWithRoom(const char* p, const char* end);
+    // Converts one run up to and including its CR, across blocks; returns what follows.
+    const char* FeedOneRun(const char* p, const char* end);
     void OpenLine();
     void EndLine();
     // The common case, a piece that fits the block, is copied here without a call.

@@ -31,6 +31,11 @@ const pthread_t kIdle = 0;
 const pthread_t kEnding = static_cast<pthread_t>(-1);
 std::atomic<pthread_t> protocol_state{kIdle};
 
+// Steps under way on any thread, announced or not: the handler that ends the process
+// waits for them before it removes the hidden files.
+std::atomic<int> steps_under_way{0};
+thread_local int steps_on_this_thread = 0;  // a fault inside a step waits for no other
+
 // The process whose handlers follow the protocol: a child made by fork keeps the handlers
 // until it executes a program, but neither the steps nor the files are its own.
 std::atomic<pid_t> handling_process{-1};
@@ -111,6 +116,9 @@ void EndBySignal(int signal_number, siginfo_t* info, void* /*context*/) {
             errno = saved_errno;
             return;
         }
+        // Steps under way on other threads at once (a run of many pages) finish first.
+        while (steps_under_way.load() != steps_on_this_thread) {
+        }
         RemoveScratchFiles();
     }
     RaiseAtDefault(signal_number);
@@ -168,6 +176,13 @@ TerminationSignalsBlocked::~TerminationSignalsBlocked() {
 }
 
 UninterruptedStep::UninterruptedStep() {
+    steps_under_way.fetch_add(1);
+    ++steps_on_this_thread;
+    if (protocol_state.load() == kEnding) {
+        --steps_on_this_thread;
+        steps_under_way.fetch_sub(1);
+        WaitForTheEnd();  // a handler is removing the files: nothing new may be made
+    }
     pthread_t seen = kIdle;
     // One step at a time is announced; a second at once is still blocked on its thread.
     announced_ = protocol_state.compare_exchange_strong(seen, ::pthread_self());
@@ -177,6 +192,8 @@ UninterruptedStep::UninterruptedStep() {
 }
 
 UninterruptedStep::~UninterruptedStep() {
+    --steps_on_this_thread;
+    steps_under_way.fetch_sub(1);
     if (announced_) {
         protocol_state.store(kIdle);
         if (const int signal_number = deferred_signal.exchange(0); signal_number != 0) {

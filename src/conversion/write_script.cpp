@@ -61,7 +61,7 @@ WriteResult FeedMapped(int page, off_t size, ScriptFormatter& formatter, const B
 // that fits one block takes one read. A thread of its own for reading cost a 300 MB page
 // 16% more cpu for 6% less wall time, since the page is copied from memory, not waited
 // for.
-WriteResult FeedRead(int page, ScriptFormatter& formatter, const ByteSink& script,
+WriteResult FeedRead(int page, off_t size, ScriptFormatter& formatter, const ByteSink& script,
                      off_t& bytes_read) {
     const std::span<char> block = ReadBlock(0);
     for (;;) {
@@ -77,6 +77,11 @@ WriteResult FeedRead(int page, ScriptFormatter& formatter, const ByteSink& scrip
         if (auto result = script.Error(); !result.Ok()) {
             return result;
         }
+        // All the size told: the read that would find the end is saved (a page that
+        // grows meanwhile is caught by its status afterwards).
+        if (size > 0 && bytes_read == size) {
+            return {};
+        }
     }
 }
 
@@ -88,7 +93,7 @@ WriteResult FeedPage(int page, off_t size, ScriptFormatter& formatter, const Byt
             return result;
         }
     }
-    return FeedRead(page, formatter, script, bytes_read);
+    return FeedRead(page, size, formatter, script, bytes_read);
 }
 
 bool SameTime(const timespec& a, const timespec& b) {
@@ -123,7 +128,25 @@ WriteResult OpenPage(const std::string& page_path, UniqueFd& page, struct stat& 
     if (!S_ISREG(page_status.st_mode)) {
         return {WriteError::PageNotRegular, EINVAL};
     }
-    ::posix_fadvise(page.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (page_status.st_size > static_cast<off_t>(kBlockSize)) {
+        ::posix_fadvise(page.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);  // one read needs no advice
+    }
+    return {};
+}
+
+// The script of the whole page into `sink`, or the failure; a page that changed while it
+// was read has no script.
+WriteResult FormatWholePage(int page, const struct stat& page_status, ByteSink& sink) {
+    ScriptFormatter formatter(sink);
+    off_t bytes_read = 0;
+    if (auto result = FeedPage(page, page_status.st_size, formatter, sink, bytes_read);
+        !result.Ok()) {
+        return result;
+    }
+    if (PageChanged(page, page_status, bytes_read)) {
+        return {WriteError::PageChanged, EAGAIN};
+    }
+    formatter.Finish();
     return {};
 }
 
@@ -143,16 +166,9 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
         !result.Ok()) {
         return result;
     }
-    ScriptFormatter formatter(script);
-    off_t bytes_read = 0;
-    if (auto result = FeedPage(page.Get(), page_status.st_size, formatter, script, bytes_read);
-        !result.Ok()) {
+    if (auto result = FormatWholePage(page.Get(), page_status, script); !result.Ok()) {
         return result;
     }
-    if (PageChanged(page.Get(), page_status, bytes_read)) {
-        return {WriteError::PageChanged, EAGAIN};
-    }
-    formatter.Finish();
     return script.Commit();
 }
 
@@ -179,17 +195,7 @@ WriteResult SpoolPageAt(const std::string& page_path, int out, ScriptSpool& spoo
     if (auto result = RefuseOwnPage(out, page_status); !result.Ok()) {
         return result;
     }
-    ScriptFormatter formatter(spool);
-    off_t bytes_read = 0;
-    if (auto result = FeedPage(page.Get(), page_status.st_size, formatter, spool, bytes_read);
-        !result.Ok()) {
-        return result;
-    }
-    if (PageChanged(page.Get(), page_status, bytes_read)) {
-        return {WriteError::PageChanged, EAGAIN};
-    }
-    formatter.Finish();
-    return {};
+    return FormatWholePage(page.Get(), page_status, spool);
 }
 
 // Reads from where the descriptor stands to its end, with read(): a pipe or a terminal

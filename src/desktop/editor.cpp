@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "desktop_apps.h"
+#include "opener_target.h"
 
 namespace tagsmith {
 
@@ -20,7 +21,8 @@ Editor ChooseEditor(const QString& program_folder, const QByteArray& path,
     if (const auto app = OtherAppForType(type)) {
         return {Editor::Kind::DesktopApp, *app};
     }
-    if (OpensWithTagsmith(path, type)) {
+    // GIO may see no type where the opener, asking xdg-mime, sees a page.
+    if (OpensWithTagsmith(path, type) || OpenerStartsTagsmith(path)) {
         return {Editor::Kind::Nothing, QString()};
     }
     return {Editor::Kind::Opener, QLatin1String(kOpenerProgram)};

@@ -183,6 +183,16 @@ void ConsoleFrontEnd::PageDone(ConversionOutcome outcome) {
     }
 }
 
+void ConsoleFrontEnd::PassOn(std::string_view lines, ConversionOutcome outcome) {
+    if (!lines.empty()) {
+        if (progress_) {
+            progress_->Clear();
+        }
+        std::fwrite(lines.data(), 1, lines.size(), output_);
+    }
+    PageDone(outcome);
+}
+
 void ConsoleFrontEnd::BatchDone() {
     if (progress_) {
         progress_->Finish(done_, failed_);

@@ -62,6 +62,10 @@ public:
     // Puts the final count in the progress line's place, when there is one.
     void BatchDone();
 
+    // Writes the lines that a page's own console wrote aside (a batch converts several
+    // pages at once), above the progress line, then counts the page as PageDone does.
+    void PassOn(std::string_view lines, ConversionOutcome outcome);
+
 private:
     // A message's own line breaks become one blank and the names in it are shown escaped
     // (see WriteShownName), so that each message is one line.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "batch_conversion.h"
 #include "console_front_end.h"
 #include "product_identity.h"
 #include "shown_name.h"
@@ -139,22 +140,24 @@ ConsoleReport BatchReport(const Options& options, bool errors_is_terminal) {
 int ConvertEach(const Options& options, const ConsoleStreams& streams) {
     ConversionState state;
     const ConsoleReport report = BatchReport(options, streams.errors_is_terminal);
-    ConsoleFrontEnd console(state, AnswersFor(options, streams.input_is_terminal), streams.input,
-                            streams.errors, report);
+    const ConsoleAnswers answers = AnswersFor(options, streams.input_is_terminal);
+    ConsoleFrontEnd console(state, answers, streams.input, streams.errors, report);
     if (report == ConsoleReport::FailuresOnly) {
         console.ShowProgress(options.files.size());
     }
-    Converter converter(state, console);
-    int status = kExitAllConverted;
-    for (const std::string& file : options.files) {
-        const ConversionOutcome outcome = converter.RequestConversion(file);
-        console.PageDone(outcome);
-        if (outcome != ConversionOutcome::Created) {
-            status = kExitSomeFailed;
+    bool all_created = true;
+    if (answers != ConsoleAnswers::Ask && options.files.size() > 1) {
+        all_created = ConvertBatch(options.files, answers, report, console, streams.errors);
+    } else {
+        Converter converter(state, console);
+        for (const std::string& file : options.files) {
+            const ConversionOutcome outcome = converter.RequestConversion(file);
+            console.PageDone(outcome);
+            all_created = all_created && outcome == ConversionOutcome::Created;
         }
     }
     console.BatchDone();
-    return status;
+    return all_created ? kExitAllConverted : kExitSomeFailed;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "converter_command.h"
+
 namespace tagsmith {
 namespace {
 
@@ -36,13 +38,18 @@ void HoldOrEnd(QtMsgType type, const QMessageLogContext&, const QString& text) {
 
 }  // namespace
 
-bool DisplayNamed(int argc, const char* const* argv) {
+std::string NoDisplayMessage() {
+    return "tagsmith: needs a graphical display; without one, \"" + ConverterCommand() +
+           " PAGE\" converts the page\n";
+}
+
+bool DisplayNamed(int options_end, const char* const* argv) {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         if (!qEnvironmentVariableIsEmpty(variable)) {
             return true;
         }
     }
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < options_end; ++i) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
             return true;
         }
@@ -62,7 +69,7 @@ DisplayGuard::~DisplayGuard() {
 }
 
 void EndForWantOfDisplay() {
-    std::fputs(kNoDisplayMessage, stderr);
+    std::fputs(NoDisplayMessage().c_str(), stderr);
     std::fflush(stderr);
     // At once: the half-made application object must not run its clean-up.
     std::_Exit(1);

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
 
 #include "command_line.h"
@@ -9,24 +10,48 @@
 #include "product_identity.h"
 #include "tagsmith/standard_streams.h"
 #include "tagsmith/termination_signals.h"
+#include "window_platform.h"
+
+namespace {
+
+// "--help" and "--version" answer on standard output, with or without a display.
+int AnswerOwnOption(tagsmith::OwnOption option) {
+    if (option == tagsmith::OwnOption::Help) {
+        std::fputs(tagsmith::kWindowUsage, stdout);
+    } else {
+        std::printf("tagsmith (%s) %s\n", tagsmith::product::kName, tagsmith::product::kVersion);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Qt's warnings go to standard error: never into a script that took its number.
     tagsmith::FillClosedStandardStreams();
-    // Taken before QApplication removes the arguments that it knows as its own options.
-    const std::string command_line = tagsmith::CommandLineBytes(argc, argv);
-    if (!tagsmith::DisplayNamed(argc, argv)) {
+    const tagsmith::ArgumentSplit split = tagsmith::SplitArguments(argc, argv);
+    if (split.own != tagsmith::OwnOption::None) {
+        return AnswerOwnOption(split.own);
+    }
+    if (!tagsmith::DisplayNamed(split.options_end, argv)) {
         tagsmith::EndForWantOfDisplay();
     }
     tagsmith::SetUpSignalsForConverting();
+    // Qt sees only the options before "--", and takes its own out of them in place.
+    int toolkit_argc = split.options_end;
     // Qt's own threads start with the termination signals blocked, so that this thread,
     // which converts, is the one that handles them. Should the window system fail to
     // start meanwhile, the display guard says so in the program's own words.
-    const auto app = [&argc, argv] {
+    const auto app = [&toolkit_argc, argv, &split] {
         const tagsmith::TerminationSignalsBlocked blocked;
         const tagsmith::DisplayGuard guard;
-        return std::make_unique<QApplication>(argc, argv);
+        const tagsmith::X11Preferred x11(split.options_end, argv);
+        return std::make_unique<QApplication>(toolkit_argc, argv);
     }();
+    const std::vector<const char*> page =
+        tagsmith::PageArguments(toolkit_argc, argv, argc, argv, split);
+    const std::string command_line =
+        tagsmith::CommandLineBytes(static_cast<int>(page.size()), page.data());
     QApplication::setOrganizationName(QString::fromLatin1(tagsmith::product::kName));
     QApplication::setApplicationName(QString::fromLatin1(tagsmith::product::kName));
     QApplication::setApplicationVersion(QString::fromLatin1(tagsmith::product::kVersion));

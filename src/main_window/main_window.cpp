@@ -53,6 +53,9 @@ ConversionOutcome MainWindow::RequestConversionOf(const std::string& path) {
 void MainWindow::ConnectControls() {
     // cmdClose is the window's cancel button: Esc anywhere in the window clicks it.
     auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    // A held Esc is one command: its repeats, which may come from a dialog just answered,
+    // do not close the window.
+    cancel->setAutoRepeat(false);
     connect(cancel, &QShortcut::activated, controls_.close, &QPushButton::click);
 
     connect(controls_.path, &QLineEdit::returnPressed, this,
@@ -124,10 +127,19 @@ void MainWindow::moveEvent(QMoveEvent* event) {
     }
 }
 
-// A centred place was reckoned from the client area alone; once the frame is there, the
-// frame is centred instead, and only once, so that the user's own moves stand.
+// A centred place was reckoned from the client area alone, and a stored one kept by the
+// style's title bar; once the frame is there, the frame is centred instead, and a stored
+// place whose real title bar cannot be taken hold of is centred too. Only once, so that
+// the user's own moves stand.
 void MainWindow::CentreOnceFramed() {
-    if (centred_.Any() && frameGeometry().size() != size()) {
+    if (framed_ || frameGeometry().size() == size()) {
+        return;
+    }
+    framed_ = true;
+    if (!TitleBarGrabbable(*this)) {
+        centred_.left = centred_.top = true;
+    }
+    if (centred_.Any()) {
         CentreFrame(*this, std::exchange(centred_, {}));
     }
 }

@@ -62,6 +62,7 @@ private:
     Converter converter_;
     FileDropFilter* drops_;
     CentredAxes centred_;  // still to be centred once the frame is known
+    bool framed_ = false;  // the window manager's frame has been seen
     bool shown_before_ = false;
     bool ended_ = false;
 };

@@ -16,6 +16,7 @@
 #include "double_struck_label.h"
 #include "logo.h"
 #include "main_window_design.h"
+#include "plain_key_line_edit.h"
 #include "status_line_accessible.h"
 #include "twips.h"
 #include "ui_font.h"
@@ -73,11 +74,11 @@ QWidget* Image(QWidget* parent) {
 }
 
 QWidget* TextBox(QWidget* parent) {
-    return new QLineEdit(parent);
+    return new PlainKeyLineEdit(parent);
 }
 
 QWidget* FocusHolder(QWidget* parent) {
-    auto* box = new QLineEdit(parent);
+    auto* box = new PlainKeyLineEdit(parent);
     // Only handlers give it the focus; Tab passes it by, and it has nothing to show.
     box->setFrame(false);
     box->setFocusPolicy(Qt::ClickFocus);

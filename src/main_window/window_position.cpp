@@ -1,17 +1,24 @@
 #include "window_position.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <memory>
+
+#include <sys/stat.h>
 
 #include "product_identity.h"
 #include "twips.h"
+#include "window_platform.h"
 
 namespace tagsmith {
 
@@ -24,9 +31,33 @@ constexpr const char* kTopKey = "MainTop";
 // Far beyond any screen, yet safe to round and to move a window to.
 constexpr float kFarthestPixels = 1.0e7f;
 
-QSettings Store() {
+// The per-user settings file, under XDG_CONFIG_HOME or ~/.config.
+QString StorePath() {
     const QString name = QString::fromLatin1(product::kName);
-    return QSettings(name, name);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + name +
+           u'/' + name + QStringLiteral(".conf");
+}
+
+// A settings file that, its links followed, is a regular file or not there yet. Anything
+// else (a FIFO would keep the reading waiting for ever, a device would be replaced by the
+// writing) is left alone.
+bool UsableStore(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISREG(status.st_mode);
+}
+
+// The settings, in the settings file's own section; nothing where the file is unusable.
+std::unique_ptr<QSettings> Store() {
+    const QString path = StorePath();
+    if (!UsableStore(path)) {
+        return nullptr;
+    }
+    auto store = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    store->beginGroup(QString::fromLatin1(kGroup));
+    return store;
 }
 
 int ToPixels(float twips) {
@@ -43,13 +74,13 @@ float CentredTwips(int screen_origin, int screen_extent, int window_extent) {
 
 // Sets `coordinate` to the pixels stored under `key`, or to `centre` (in twips) when there
 // is no entry, and then returns true; an entry that is no number leaves it as it stood.
-bool RestoreCoordinate(const QSettings& store, const char* key, float centre, int& coordinate) {
+bool RestoreCoordinate(const QSettings* store, const char* key, float centre, int& coordinate) {
     const QString name = QString::fromLatin1(key);
-    if (!store.contains(name)) {
+    if (store == nullptr || !store->contains(name)) {
         coordinate = ToPixels(centre);
         return true;
     }
-    if (const std::optional<float> twips = ParseStoredTwips(store.value(name).toString())) {
+    if (const std::optional<float> twips = ParseStoredTwips(store->value(name).toString())) {
         coordinate = ToPixels(*twips);
     }
     return false;
@@ -63,22 +94,15 @@ QPoint CentredOn(const QRect& screen, const QSize& window) {
 // How much of a title bar, in pixels across, a user needs to take hold of it.
 constexpr int kGrabPixels = 40;
 
-// True when the user can still take hold of the window whose outer frame is `frame` and
-// drag it: on some screen's available area the frame shows at least kGrabPixels across,
-// its title bar starts a title bar's height above the lower edge or higher, and the window
-// reaches that far below the upper edge (a title bar above that edge the window manager
-// pulls back, and the window's body can be dragged meanwhile).
-bool WindowGrabbable(const QRect& frame, int title_bar_height) {
+// True when the user can still take hold of the title bar whose outer frame starts at
+// `frame` and drag the window: on some screen's available area at least kGrabPixels of
+// its width and half its height show, whichever edge it stands over.
+bool TitleBarShows(const QRect& frame, int title_bar_height) {
+    const int height = std::max(title_bar_height, 1);
+    const QRect title_bar(frame.topLeft(), QSize(frame.width(), height));
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        const int shown_wide =
-            std::min(frame.right(), area.right()) - std::max(frame.left(), area.left()) + 1;
-        // The title bar starts far enough above the lower edge to show, and the window
-        // reaches a title bar's height below the upper edge: a window manager pulls a title
-        // bar that stands above the edge back onto the screen.
-        const bool title_bar_above_bottom = frame.top() <= area.bottom() - title_bar_height;
-        const bool reaches_down = frame.bottom() >= area.top() + title_bar_height;
-        if (shown_wide >= kGrabPixels && title_bar_above_bottom && reaches_down) {
+        const QRect shown = title_bar.intersected(screen->availableGeometry());
+        if (shown.width() >= kGrabPixels && shown.height() >= (height + 1) / 2) {
             return true;
         }
     }
@@ -101,25 +125,38 @@ QString FormatStoredTwips(int twips) {
 }
 
 CentredAxes RestoreWindowPosition(QWidget& window) {
-    QSettings store = Store();
-    store.beginGroup(QString::fromLatin1(kGroup));
+    // Where the compositor alone places windows, the stored place is neither used nor
+    // replaced by one that the window cannot tell.
+    if (!PlatformPlacesWindows(QGuiApplication::platformName())) {
+        return {};
+    }
+    // An unusable settings file: the window starts as if nothing were stored.
+    const std::unique_ptr<QSettings> store = Store();
     const QRect screen = window.screen()->geometry();
     const QSize outer = window.frameGeometry().size();
     QPoint place = window.pos();
-    CentredAxes centred{
-        .left = RestoreCoordinate(
-            store, kLeftKey, CentredTwips(screen.x(), screen.width(), outer.width()), place.rx()),
-        .top = RestoreCoordinate(
-            store, kTopKey, CentredTwips(screen.y(), screen.height(), outer.height()), place.ry())};
+    CentredAxes centred{.left = RestoreCoordinate(
+                            store.get(), kLeftKey,
+                            CentredTwips(screen.x(), screen.width(), outer.width()), place.rx()),
+                        .top = RestoreCoordinate(
+                            store.get(), kTopKey,
+                            CentredTwips(screen.y(), screen.height(), outer.height()), place.ry())};
     // Before the window is shown its frame is unknown: the style's title bar stands in.
     const int title_bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    if (!WindowGrabbable(QRect(place, outer), title_bar)) {
+    if (!TitleBarShows(QRect(place, outer), title_bar)) {
         place = CentredOn(QGuiApplication::primaryScreen()->geometry(), outer);
         centred.left = centred.top = true;
     }
     window.move(place);
     centred.place = place;
     return centred;
+}
+
+bool TitleBarGrabbable(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const int top = window.geometry().top() - frame.top();
+    // A frame whose top is no deeper than its sides carries no title bar to lose.
+    return top <= window.geometry().left() - frame.left() || TitleBarShows(frame, top);
 }
 
 void CentreFrame(QWidget& window, CentredAxes axes) {
@@ -130,11 +167,14 @@ void CentreFrame(QWidget& window, CentredAxes axes) {
 }
 
 void SaveWindowPosition(const QWidget& window) {
-    QSettings store = Store();
-    store.beginGroup(QString::fromLatin1(kGroup));
-    store.setValue(QString::fromLatin1(kLeftKey), FormatStoredTwips(PixelsToTwips(window.x())));
-    store.setValue(QString::fromLatin1(kTopKey), FormatStoredTwips(PixelsToTwips(window.y())));
-    store.sync();
+    const std::unique_ptr<QSettings> store =
+        PlatformPlacesWindows(QGuiApplication::platformName()) ? Store() : nullptr;
+    if (!store) {
+        return;
+    }
+    store->setValue(QString::fromLatin1(kLeftKey), FormatStoredTwips(PixelsToTwips(window.x())));
+    store->setValue(QString::fromLatin1(kTopKey), FormatStoredTwips(PixelsToTwips(window.y())));
+    store->sync();
 }
 
 }  // namespace tagsmith

@@ -33,6 +33,10 @@ struct CentredAxes {
 // frame is known (CentreFrame).
 CentredAxes RestoreWindowPosition(QWidget& window);
 
+// True when the title bar that the window manager drew around the shown window shows
+// enough on some screen for the user to take hold of it.
+bool TitleBarGrabbable(const QWidget& window);
+
 // Centres the window's outer frame, title bar and borders included, on its screen along
 // the given axes. Before the window is shown only its client area is known.
 void CentreFrame(QWidget& window, CentredAxes axes);

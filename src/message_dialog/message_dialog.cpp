@@ -5,10 +5,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include "designed_palette.h"
 #include "logo.h"
+#include "plain_key_line_edit.h"
 #include "tagsmith/conversion_state.h"
 #include "twips.h"
 #include "ui_font.h"
@@ -88,8 +91,15 @@ MessageDialog::MessageDialog(ConversionState& state, QWidget* owner)
     BuildButtons();
     setTabOrder(focus_holder_, confirm_);
     setTabOrder(confirm_, cancel_);
+    for (QWidget* control : {static_cast<QWidget*>(focus_holder_), static_cast<QWidget*>(confirm_),
+                             static_cast<QWidget*>(cancel_)}) {
+        control->installEventFilter(this);
+    }
     focus_holder_->setFocus();
     CentreOnOwner();
+    if (owner != nullptr) {
+        owner->installEventFilter(this);
+    }
 }
 
 void MessageDialog::BuildLines() {
@@ -121,7 +131,7 @@ void MessageDialog::BuildLogo() {
 }
 
 void MessageDialog::BuildFocusHolder() {
-    focus_holder_ = new QLineEdit(this);
+    focus_holder_ = new PlainKeyLineEdit(this);
     focus_holder_->setObjectName(QStringLiteral("Text1"));
     focus_holder_->setGeometry(kFocusHolderPlace.ToPixels());
     focus_holder_->setFont(FocusHolderFont());
@@ -148,6 +158,15 @@ void MessageDialog::BuildButtons() {
     connect(cancel_, &QPushButton::clicked, this, [this] { Answer(ConversionState::kCancelled); });
 }
 
+namespace {
+
+// True once the window manager has put its frame around the window.
+bool IsFramed(const QWidget& window) {
+    return window.frameGeometry().size() != window.size();
+}
+
+}  // namespace
+
 void MessageDialog::CentreOnOwner() {
     const QWidget* owner = parentWidget();
     if (owner == nullptr) {
@@ -156,9 +175,24 @@ void MessageDialog::CentreOnOwner() {
     // Centre the frames; before its first showing the dialog's frame is taken to be as
     // wide as the owner's, since both carry the same title bar and border.
     const QSize frame_extra = owner->frameGeometry().size() - owner->geometry().size();
-    const QSize frame_size = size() + frame_extra;
-    move(owner->frameGeometry().center() -
-         QPoint((frame_size.width() - 1) / 2, (frame_size.height() - 1) / 2));
+    const QSize frame_size = IsFramed(*this) ? frameGeometry().size() : size() + frame_extra;
+    const QPoint frame_place = owner->frameGeometry().center() -
+                               QPoint((frame_size.width() - 1) / 2, (frame_size.height() - 1) / 2);
+    // Once framed, the client area is placed by the frame's own borders, which puts the
+    // frame where it belongs; a move of a shown dialog would put the client area there.
+    if (IsFramed(*this) && windowHandle() != nullptr) {
+        windowHandle()->setPosition(frame_place +
+                                    (geometry().topLeft() - frameGeometry().topLeft()));
+    } else {
+        move(frame_place);
+    }
+}
+
+void MessageDialog::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (!settled_) {
+        CentreOnOwner();
+    }
 }
 
 void MessageDialog::SetText(const QString& text) {
@@ -182,7 +216,41 @@ void MessageDialog::SetMode(DialogMode mode) {
     cancel_->setText(QString::fromLatin1(design.cancel_caption));
 }
 
+namespace {
+
+// The repeats of a held Esc or Enter: the key was pressed once, and answers at most once.
+bool IsRepeatedAnswerKey(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return key.isAutoRepeat() && (key.key() == Qt::Key_Escape || key.key() == Qt::Key_Return ||
+                                  key.key() == Qt::Key_Enter);
+}
+
+}  // namespace
+
+bool MessageDialog::event(QEvent* event) {
+    // By its first activation the window manager has framed it: a last centring.
+    if (event->type() == QEvent::WindowActivate && !settled_) {
+        CentreOnOwner();
+        settled_ = true;
+    }
+    return QDialog::event(event);
+}
+
+bool MessageDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The owner moves once the window manager has framed it: the dialog follows.
+    if (watched == parentWidget() && event->type() == QEvent::Move && !settled_) {
+        CentreOnOwner();
+    }
+    return IsRepeatedAnswerKey(*event) || QDialog::eventFilter(watched, event);
+}
+
 void MessageDialog::keyPressEvent(QKeyEvent* event) {
+    if (IsRepeatedAnswerKey(*event)) {
+        return;
+    }
     // Esc clicks cmd_2 in both modes, so that it answers; any other close leaves the answer.
     if (event->matches(QKeySequence::Cancel)) {
         cancel_->click();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class QKeyEvent;
+class QMoveEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void BuildLines();
@@ -53,6 +57,10 @@ private:
     QLineEdit* focus_holder_ = nullptr;  // Text1
     QPushButton* confirm_ = nullptr;     // cmd_1
     QPushButton* cancel_ = nullptr;      // cmd_2
+    // Until its first activation the frames of both windows may still be on their way (a
+    // first showing, over a window that the window manager has yet to frame): the dialog
+    // is centred again at each move of either. Afterwards it stays where the user puts it.
+    bool settled_ = false;
 };
 
 }  // namespace tagsmith

@@ -120,8 +120,48 @@ TEST(WriteScript, EveryPageSizeAroundBlockAndThreadEdgesGivesItsWholeScript) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
 }
 
-// Mappings, file size limits and symbolic links: these are POSIX's.
+// Owners and modes, mappings, file size limits and symbolic links: these are POSIX's.
 #ifndef _WIN32
+// The old script's owner and mode pass to the new one whether or not they are those a new
+// file gets (which are then left as they are).
+TEST(WriteScript, ReplacedScriptKeepsItsOwnerAndModeWhateverTheyAre) {
+    struct Case {
+        const char* name;
+        uid_t owner;  // as a number past the file's own: only root gives a file away
+        gid_t group;
+        mode_t mode;
+    };
+    const uid_t me = ::geteuid();
+    const gid_t my_group = ::getegid();
+    const Case cases[] = {
+        {"own/usual_mode", me, my_group, 0644},
+        {"own/other_mode", me, my_group, 0600},
+        {"own/setgid_mode", me, my_group, 02755},
+        {"other_owner/usual_mode", 4321, 4321, 0644},
+        {"other_group/usual_mode", me, 4321, 0644},
+        {"other_owner/setuid_mode", 4321, my_group, 04755},
+    };
+    for (const Case& c : cases) {
+        if ((c.owner != me || c.group != my_group) && me != 0) {
+            continue;  // only root may give a file away
+        }
+        TempFolder folder;
+        const std::string page = folder / "index.html";
+        const std::string script = folder / "index.pl";
+        WriteFile(page, "<p class=\"a\">Hi</p>\r\n");
+        WriteFile(script, "old script");
+        ASSERT_EQ(::chown(script.c_str(), c.owner, c.group), 0) << c.name;
+        ASSERT_EQ(::chmod(script.c_str(), c.mode), 0) << c.name;
+        ASSERT_TRUE(WriteScript(page, script).Ok()) << c.name;
+        struct stat status {};
+        ASSERT_EQ(::stat(script.c_str(), &status), 0) << c.name;
+        EXPECT_EQ(status.st_uid, c.owner) << c.name;
+        EXPECT_EQ(status.st_gid, c.group) << c.name;
+        EXPECT_EQ(status.st_mode & 07777, c.mode) << c.name;
+        EXPECT_EQ(ReadFile(script), FormatScript("<p class=\"a\">Hi</p>\r\n")) << c.name;
+    }
+}
+
 // Where a page cannot be mapped (a file system without mappings, or every window in use),
 // it is read instead, from wherever mapping stopped.
 TEST(WriteScript, PageThatCannotBeMappedIsReadInstead) {

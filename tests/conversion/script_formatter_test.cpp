@@ -66,6 +66,38 @@ struct PageCase {
 
 const std::string kLongLine(100000, 'x');
 
+// Quotes and line ends of every kind at every distance from each other and from the
+// ends of the chunks the plain bytes are copied in, over many blocks of the script.
+std::string DenseMarks() {
+    const std::string pieces[] = {"\"", "\r\n", "\r", "\n", "\r\r\n", "\"\""};
+    std::string page;
+    for (std::size_t i = 0; page.size() < 20000; ++i) {
+        page += std::string(i % 37, static_cast<char>('a' + i % 26)) + pieces[i % 6];
+    }
+    return page;
+}
+
+// The same page split as the format defines it: lines end at CR or CR LF.
+std::vector<std::string> EscapedLines(const std::string& page) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i] == '\r') {
+            lines.push_back(line);
+            line.clear();
+            if (i + 1 < page.size() && page[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            line += page[i] == '"' ? std::string("\\\"") : std::string(1, page[i]);
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 const std::vector<PageCase> kPages = {
     {"empty", "", {}},
     {"oneline/noend", "Hi", {"Hi"}},
@@ -87,6 +119,9 @@ const std::vector<PageCase> kPages = {
      std::string("a\0b\xff\xfe\x1a\xc3", 7),
      {std::string("a\0b\xff\xfe\x1a\xc3", 7)}},
     {"longline/100000", kLongLine + "\"\r\n" + kLongLine, {kLongLine + "\\\"", kLongLine}},
+    {"marks/dense_every_distance", DenseMarks(), EscapedLines(DenseMarks())},
+    {"marks/quote_ends_page", std::string(40, 'q') + "\"", {std::string(40, 'q') + "\\\""}},
+    {"marks/cr_ends_page_after_chunks", std::string(40, 'r') + "\r", {std::string(40, 'r')}},
 };
 
 TEST(ScriptFormatter, EveryPageGivesItsScriptInEveryBlockSize) {
@@ -94,7 +129,8 @@ TEST(ScriptFormatter, EveryPageGivesItsScriptInEveryBlockSize) {
         const std::string expected = ExpectedScript(c.lines);
         EXPECT_EQ(FormatScript(c.page), expected) << c.name << " whole";
         for (std::size_t block : {1u, 2u, 3u, 4096u}) {
-            for (std::size_t out : {2u, 3u, 4096u}) {
+            // 29 to 31: just past the room the formatter's fast steps need.
+            for (std::size_t out : {2u, 3u, 29u, 30u, 31u, 4096u}) {
                 EXPECT_EQ(FormatInBlocks(c.page, block, out), expected)
                     << c.name << " block " << block << " out " << out;
             }

@@ -66,23 +66,52 @@ foreach(size IN LISTS icon_sizes)
 endforeach()
 
 set(mime_cache "${tree}/${DATADIR}/applications/mimeinfo.cache")
+set(share "${tree}/${DATADIR}")
+
+# A browser installed on the system, whose entry sorts after ours, handling HTML pages.
+set(browser "zz-browser.desktop")
+set(system_share "${root}/system/share")
+file(MAKE_DIRECTORY "${root}/empty" "${system_share}/applications")
+file(CREATE_LINK /usr/share/mime "${system_share}/mime" SYMBOLIC)
+set(browser_entry "[Desktop Entry]\nType=Application\nName=Browser\nExec=true %u\nMimeType=text/html;\n")
+file(WRITE "${system_share}/applications/${browser}" "${browser_entry}")
+find_program(desktop_database_tool update-desktop-database NO_CACHE)
+execute_process(COMMAND ${desktop_database_tool} -q "${system_share}/applications")
+
+# What GIO and xdg-mime name as the default opener of HTML pages on a desktop without a
+# defaults list (any desktop but GNOME), over `data_home` and `data_dirs` alone: the
+# browser, or the other application that shares the prefix where there is one (which GIO
+# passes over, as its program is nowhere).
+set(expected_opener "${browser}")
+if(MODE STREQUAL "uninstall_shared")
+    set(expected_opener "(${browser}|other.desktop)")
+endif()
+function(check_default_opener label data_home data_dirs)
+    # GIO offers only entries whose program it finds on PATH.
+    set(desktop env -i "PATH=${tree}/${BINDIR}:$ENV{PATH}" "HOME=${root}/empty" "XDG_DATA_HOME=${data_home}"
+                "XDG_DATA_DIRS=${data_dirs}" "XDG_CONFIG_HOME=${root}/empty"
+                "XDG_CONFIG_DIRS=${root}/empty")
+    execute_process(COMMAND ${desktop} gio mime text/html OUTPUT_VARIABLE gio ERROR_VARIABLE gio)
+    string(REGEX MATCH "Default application[^\n]*" gio_default "${gio}")
+    check("gio_default MATCHES \"${expected_opener}\""
+          "${label}: GIO's default for HTML is not ${expected_opener}: ${gio}")
+    execute_process(COMMAND ${desktop} xdg-mime query default text/html
+                    OUTPUT_VARIABLE xdg ERROR_VARIABLE xdg OUTPUT_STRIP_TRAILING_WHITESPACE)
+    check("xdg MATCHES \"^${expected_opener}$\"" "${label}: xdg-mime's default for HTML is ${xdg}")
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 if(MODE MATCHES "prefix|uninstall")
-    # What "Open With" reads: the entry listed for HTML pages, and found by GIO.
+    # Installing never makes Tagsmith the default opener of HTML pages: it would convert a
+    # page that the user double-clicks. It is started on a page by choosing it.
     file(STRINGS "${mime_cache}" html_line REGEX "^text/html=")
-    check("html_line MATCHES \"${entry_name}\"" "mimeinfo.cache does not list ${entry_name}")
+    check("NOT html_line MATCHES \"${entry_name}\"" "mimeinfo.cache lists ${entry_name} for HTML")
+    check_default_opener("user install" "${share}" "${system_share}")
+    check_default_opener("system install" "${root}/empty" "${share}:${system_share}")
     find_program(icon_cache_tool gtk-update-icon-cache NO_CACHE)
     if(icon_sizes AND icon_cache_tool)
         check("EXISTS \"${tree}/${DATADIR}/icons/hicolor/icon-theme.cache\""
               "the icon cache was not refreshed")
-    endif()
-    if("tagsmith" IN_LIST programs)
-        file(MAKE_DIRECTORY "${root}/empty")
-        execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_DIRS=${tree}/${DATADIR}"
-                                "XDG_DATA_HOME=${root}/empty" "XDG_CONFIG_HOME=${root}/empty"
-                                "XDG_CONFIG_DIRS=${root}/empty" "PATH=${tree}/${BINDIR}:$ENV{PATH}"
-                                gio mime text/html
-                        OUTPUT_VARIABLE apps ERROR_VARIABLE apps)
-        check("apps MATCHES \"${entry_name}\"" "GIO does not offer ${entry_name} for text/html: ${apps}")
     endif()
 else()
     check("NOT EXISTS \"${mime_cache}\"" "a staged install wrote the target's mimeinfo.cache")
@@ -92,6 +121,12 @@ else()
         check("output MATCHES \"gtk-update-icon-cache -t -f [^\n]*/icons/hicolor\""
               "the hint for the icon cache lacks -t: ${output}")
     endif()
+    # The package's files beside the browser's, the lists refreshed as the package's
+    # trigger does.
+    file(WRITE "${share}/applications/${browser}" "${browser_entry}")
+    execute_process(COMMAND ${desktop_database_tool} -q "${share}/applications")
+    file(CREATE_LINK /usr/share/mime "${share}/mime" SYMBOLIC)
+    check_default_opener("package" "${root}/empty" "${share}")
 endif()
 
 if(MODE MATCHES "uninstall")

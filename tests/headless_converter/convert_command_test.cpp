@@ -1,6 +1,7 @@
 #include "convert_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
@@ -8,8 +9,11 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -446,10 +450,83 @@ TEST(ConvertCommand, ArgumentsAfterDoubleDashAreFiles) {
     EXPECT_EQ(ReadFile(folder / "--yes.pl"), FormatScript("D"));
 }
 
-// The program itself, started as a shell starts it. On Windows the program has tests of
+// A run of many pages of every outcome, converted several at once, tells and does for
+// each page exactly what a run of that page alone does, in the files' order: a question
+// is answered for its own page, each report stays whole and in its place.
+TEST(ConvertCommand, ManyPagesAtOnceGiveWhatEachPageAloneGives) {
+    // Each page's shape, in turn: what is there before the run.
+    const std::vector<std::function<void(const std::string&)>> shapes = {
+        [](const std::string& base) { WriteFile(base + ".html", "<p class=\"n\">new</p>\r\n"); },
+        [](const std::string& base) {
+            WriteFile(base + ".html", base + "\r\n\"q\"");
+            WriteFile(base + ".pl", "old script");
+        },
+        [](const std::string&) {},  // missing page
+        [](const std::string& base) { WriteFile(base + ".xyz", "other type"); },
+        [](const std::string& base) {
+            ASSERT_TRUE(std::filesystem::create_directory(base + ".html"));
+        },
+        [](const std::string& base) {
+            WriteFile(base + ".htm", "script is a folder");
+            ASSERT_TRUE(std::filesystem::create_directory(base + ".pl"));
+        },
+    };
+    const std::vector<std::string> extensions = {".html", ".html", ".html",
+                                                 ".xyz",  ".html", ".htm"};
+    constexpr std::size_t kPages = 120;  // many more than are converted at once
+    for (const bool yes : {true, false}) {
+        TempFolder folder;
+        std::vector<std::string> files;
+        const auto lay_out = [&] {
+            std::filesystem::remove_all(folder / "site");
+            std::filesystem::create_directory(folder / "site");
+            files.clear();
+            for (std::size_t i = 0; i < kPages; ++i) {
+                const std::string base = folder / ("site/p" + std::to_string(i));
+                shapes[i % shapes.size()](base);
+                files.push_back(base + extensions[i % shapes.size()]);
+            }
+        };
+        const std::vector<std::string> options =
+            yes ? std::vector<std::string>{"--yes"} : std::vector<std::string>{};
+        lay_out();
+        std::string alone_report;
+        int alone_status = kExitAllConverted;
+        for (const std::string& file : files) {
+            auto arguments = options;
+            arguments.push_back(file);
+            const CommandRun run = RunCommand(arguments);
+            alone_report += run.err;
+            alone_status = std::max(alone_status, run.status);
+        }
+        std::map<std::string, std::string> alone_scripts;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "site")) {
+            if (entry.is_regular_file()) {
+                alone_scripts[entry.path().string()] = ReadFile(entry.path().string());
+            }
+        }
+
+        lay_out();
+        auto arguments = options;
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        const CommandRun run = RunCommand(arguments);
+        const char* name = yes ? "yes" : "no_terminal";
+        EXPECT_EQ(run.status, alone_status) << name;
+        EXPECT_EQ(run.err, alone_report) << name;
+        std::map<std::string, std::string> scripts;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "site")) {
+            if (entry.is_regular_file()) {
+                scripts[entry.path().string()] = ReadFile(entry.path().string());
+            }
+        }
+        EXPECT_EQ(scripts, alone_scripts) << name;
+    }
+}
+
+// The program itself, started as a shell starts it: its arguments reach the command and its
+// status is the exit code. On Windows the program has tests of
 // its own (windows/convert_program_test.cpp).
 #ifndef _WIN32
-// Its arguments reach the command and its status is the exit code.
 TEST(ConvertProgram, ExitStatusTellsWhetherEveryFileGotItsScript) {
     TempFolder folder;
     WriteFile(folder / "index.html", "<p>\r\n");

@@ -114,7 +114,7 @@ private slots:
             "your file visually if you don't remember the path to it", "", "regular", false);
         row("Label6", "QLabel", Twips(360, 1965, 1065, 195), "Path to HTML: ", "", "regular",
             false);
-        row("txtPath", "QLineEdit", Twips(1440, 1920, 4455, 320), "",
+        row("txtPath", "tagsmith::PlainKeyLineEdit", Twips(1440, 1920, 4455, 320), "",
             " Enter path to HTML file here ", "regular", true);
         row("cmdBrowse", "QPushButton", Twips(6000, 1920, 1095, 320), "&Browse",
             " Helps you reach you your HTML file visually ", "regular", true);
@@ -131,7 +131,8 @@ private slots:
         row("cmdViewPerl", "QPushButton", Twips(4900, 3000, 1095, 320), "View &Perl",
             " View generated PERL source ", "regular", true);
         row("cmdClose", "QPushButton", Twips(6000, 3000, 1095, 320), "&Close", "", "regular", true);
-        row("Text1", "QLineEdit", Twips(3120, 3120, 345, 60), "", "", "focus", false);
+        row("Text1", "tagsmith::PlainKeyLineEdit", Twips(3120, 3120, 345, 60), "", "", "focus",
+            false);
     }
 
     void Design() {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -463,10 +464,11 @@ private slots:
         QTest::newRow("negative/partly-off-screen")
             << QVariant("-3000") << QVariant("-60") << "-200"
             << "-4";
-        // The title bar above the upper edge, most of the window below it: it can be had.
-        QTest::newRow("title-bar-above-top-edge/kept")
-            << QVariant("1500") << QVariant("-600") << "100"
-            << "-40";
+        // The title bar above the upper edge, most of the window below it: the title bar
+        // cannot be taken hold of, so the window is centred.
+        QTest::newRow("title-bar-above-top-edge/centred")
+            << QVariant("1500") << QVariant("-600") << "centre"
+            << "centre";
         // On the 800 x 800 screen: 60 pixels of the window show at the right, or 10.
         QTest::newRow("right-edge/60-pixels-kept") << QVariant("11100") << QVariant("3000") << "740"
                                                    << "200";
@@ -518,6 +520,37 @@ private slots:
         const QPoint framed(expect(expected_left, screen.x(), screen.width(), frame.width(), 300),
                             expect(expected_top, screen.y(), screen.height(), frame.height(), 268));
         QCOMPARE(window_->pos(), framed);
+    }
+
+    // The stored place is read in the user's number format, as it was written.
+    void RestoreInTheUsersNumberFormat_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("expected_left");  // 300: the design's place, not read
+        QTest::newRow("german/comma-fraction") << "de_DE"
+                                               << "1500,5" << 100;
+        QTest::newRow("german/whole") << "de_DE"
+                                      << "1500" << 100;
+        QTest::newRow("c/point-fraction") << "C"
+                                          << "1500.5" << 100;
+        QTest::newRow("c/comma-is-no-number") << "C"
+                                              << "1500,5" << 300;
+    }
+
+    void RestoreInTheUsersNumberFormat() {
+        QFETCH(QString, locale);
+        QFETCH(QString, left);
+        QFETCH(int, expected_left);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        {
+            QSettings store("Tagsmith", "Tagsmith");
+            store.setValue("Settings/MainLeft", left);
+            store.setValue("Settings/MainTop", "3000");
+        }
+        window_ = std::make_unique<MainWindow>(desktop_);
+        QLocale::setDefault(before);
+        QCOMPARE(window_->pos(), QPoint(expected_left, 200));
     }
 
 private:

@@ -97,7 +97,7 @@ private slots:
                                << "QPushButton" << QRect(232, 104, 73, 21) << "&Overwrite"
                                << FontKind::Ui;
         QTest::newRow("Text1") << "Text1"
-                               << "QLineEdit" << QRect(326, 112, 23, 4) << ""
+                               << "tagsmith::PlainKeyLineEdit" << QRect(326, 112, 23, 4) << ""
                                << FontKind::FocusHolder;
         QTest::newRow("Image1") << "Image1"
                                 << "QLabel" << QRect(16, 16, 49, 49) << "" << FontKind::None;

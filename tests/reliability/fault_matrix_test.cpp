@@ -7,11 +7,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -22,13 +25,16 @@
 #include "engine_run.h"
 #include "file_flags.h"
 #include "files.h"
+#include "reference_script.h"
 #include "snapshot.h"
 #include "temp_folder.h"
+#include "write_script.h"
 
 namespace tagsmith::reliability {
 namespace {
 
 using testing::Must;
+using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
@@ -415,6 +421,79 @@ TEST(FaultMatrix, SmallPageIsConvertedWhereNoThreadCanBeStarted) {
     const ChildResult program =
         RunProgram({ConverterProgram(), "--yes", "--", scene.argument}, setup);
     EXPECT_EQ(CheckConverterReport(program, Report::Created, script), "");
+}
+
+// Many pages where no thread can be started: the run converts them one after the other.
+TEST(FaultMatrix, ManyPagesAreConvertedWhereNoThreadCanBeStarted) {
+    TempFolder box;
+    std::vector<std::string> arguments = {ConverterProgram(), "--yes", "--"};
+    for (int i = 0; i < 40; ++i) {
+        const std::string base = box / ("p" + std::to_string(i));
+        WriteFile(base + ".html", kPage);
+        WriteFile(base + ".pl", kOldScript);
+        arguments.push_back(base + ".html");
+    }
+    ChildSetup setup;
+    if (const std::string reason = ApplyConstraint(Constraint::NoThreads, box, setup);
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const ChildResult program = RunProgram(arguments, setup);
+    EXPECT_TRUE(program.Exited(0)) << program.errors;
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(ReadFile(box / ("p" + std::to_string(i) + ".pl")),
+                  testing::ReferenceScript(kPage))
+            << i;
+    }
+}
+
+// A folder its user may write and enter but not list still gets its scripts, new and
+// replaced, by both routes.
+TEST(FaultMatrix, FolderThatCannotBeListedGetsItsScripts) {
+    for (const bool with_script : {false, true}) {
+        for (const Route route : {Route::Engine, Route::Converter}) {
+            TempFolder box;
+            Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
+            WriteFile(box / "site/index.html", kPage);
+            if (with_script) {
+                WriteFile(box / "site/index.pl", kOldScript);
+            }
+            ChildSetup setup;
+            if (const std::string reason = ApplyConstraint(Constraint::Unprivileged, box, setup);
+                !reason.empty()) {
+                GTEST_SKIP() << reason;
+            }
+            Must(::chmod((box / "site").c_str(), 0333), "chmod");
+            const std::string page = box / "site/index.html";
+            EXPECT_EQ(CheckConversion(route, page, setup, Report::Created, box / "site/index.pl"),
+                      "")
+                << (with_script ? "replacing" : "creating") << RouteSuffix(route);
+            Must(::chmod((box / "site").c_str(), 0755), "chmod");
+            EXPECT_EQ(ReadFile(box / "site/index.pl"), testing::ReferenceScript(kPage));
+        }
+    }
+}
+
+// What the engine learns of a folder it keeps only a moment: a folder made append-only
+// after one conversion, a second later, is refused before anything is linked into it.
+TEST(FaultMatrix, FolderMadeAppendOnlyAfterAConversionIsRefusedLater) {
+    TempFolder box;
+    Must(::mkdir((box / "site").c_str(), 0755), "mkdir");
+    const std::string page = box / "site/index.html";
+    const std::string script = box / "site/index.pl";
+    WriteFile(page, kPage);
+    WriteFile(script, kOldScript);
+    ASSERT_TRUE(WriteScript(page, script).Ok());
+    if (const std::string reason = SetFileFlag(box / "site", FileFlag::AppendOnly);
+        !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const Snapshot before = TakeSnapshot(box / "site");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // past what is kept
+    const WriteResult result = WriteScript(page, script);
+    EXPECT_EQ(result.error, WriteError::ScriptReplace);
+    EXPECT_EQ(DescribeDifference(before, TakeSnapshot(box / "site")), "");
+    ClearFileFlags(box.Path());
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FaultMatrix::ParamType>& info) {

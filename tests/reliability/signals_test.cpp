@@ -202,6 +202,87 @@ TEST_P(SignalsAt, RandomMomentsLeaveNothingBehind) {
     RecordProperty("interrupted_runs", std::to_string(interrupted));
 }
 
+// A site converted several pages at once: wherever the signal falls, each script is the
+// old one or the new one whole (or still absent), and no hidden file stays.
+TEST_P(SignalsAt, RandomMomentsInASiteLeaveEachScriptOldOrNew) {
+    PlaceFolder folder(GetParam());
+    if (!folder.SkipReason().empty()) {
+        GTEST_SKIP() << folder.SkipReason();
+    }
+    constexpr int kPages = 200;
+    std::vector<std::string> pages;
+    std::vector<std::string> arguments = {ConverterProgram(), "--yes"};
+    for (int i = 0; i < kPages; ++i) {
+        pages.push_back(RowsPage(static_cast<std::size_t>(1000 + 997 * (i % 50))));
+        arguments.push_back(folder.Path() + "/p" + std::to_string(i) + ".html");
+    }
+    const auto lay_out = [&](bool with_scripts) {
+        for (int i = 0; i < kPages; ++i) {
+            const std::string base = folder.Path() + "/p" + std::to_string(i);
+            WriteFile(base + ".html", pages[static_cast<std::size_t>(i)]);
+            std::remove((base + ".pl").c_str());
+            if (with_scripts && i % 2 == 0) {
+                WriteFile(base + ".pl", kOldScript);
+            }
+        }
+    };
+    // What is wrong in the folder, or nothing.
+    const auto check = [&](bool with_scripts) {
+        std::string problems;
+        const Snapshot entries = TakeSnapshot(folder.Path());
+        for (int i = 0; i < kPages; ++i) {
+            const std::string name = "p" + std::to_string(i);
+            const auto script = entries.find(name + ".pl");
+            const bool had = with_scripts && i % 2 == 0;
+            if (script == entries.end()) {
+                problems += had ? name + ": the old script is gone\n" : "";
+            } else if (script->second.content !=
+                           testing::ReferenceScript(pages[static_cast<std::size_t>(i)]) &&
+                       !(had && script->second.content == kOldScript)) {
+                problems += name + ": neither the old script nor the new one whole\n";
+            }
+        }
+        for (const auto& [name, entry] : entries) {
+            if (name.rfind(".tagsmith-", 0) == 0) {
+                problems += "left behind: " + name + "\n";
+            }
+        }
+        return problems;
+    };
+    lay_out(true);
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult whole = RunProgram(arguments);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(whole.Exited(0)) << whole.errors;
+    ASSERT_EQ(check(true), "");
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(took * 3 / 2);
+    std::uniform_int_distribution<long> delay(0, longest.count());
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    constexpr int kRuns = 12;
+    int interrupted = 0;
+    for (int run_index = 0; run_index < kRuns; ++run_index) {
+        const int signal_number = signals[run_index % 3];
+        const bool with_scripts = run_index % 2 == 0;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", run " + std::to_string(run_index) + ", " +
+                     strsignal(signal_number) + (with_scripts ? ", scripts there" : ""));
+        lay_out(with_scripts);
+        const RunningProgram program = StartProgram(arguments);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(program.pid, signal_number);
+        const ChildResult run = FinishProgram(program);
+        interrupted += run.signal == signal_number ? 1 : 0;
+        EXPECT_EQ(CheckEnding(run, signal_number), "");
+        EXPECT_EQ(check(with_scripts), "");
+    }
+    std::printf(
+        "%s: %d of %d site runs ended by the signal (%d pages take %ld ms here)\n",
+        NameOf(GetParam()), interrupted, kRuns, kPages,
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, SignalsAt,
                          ::testing::Values(Place::Temporary, Place::Tmpfs, Place::Fuse),
                          [](const ::testing::TestParamInfo<Place>& place) {
