@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "memory_stream.h"
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/converter.h"
 
@@ -64,7 +65,7 @@ PageReport ConvertOne(const std::string& file, const Reporting& how) {
     PageReport report;
     char* text = nullptr;
     std::size_t size = 0;
-    std::FILE* lines = ::open_memstream(&text, &size);
+    std::FILE* lines = OpenMemoryStream(&text, &size);
     if (lines == nullptr) {
         static std::mutex console;
         const std::lock_guard lock(console);
@@ -73,7 +74,7 @@ PageReport ConvertOne(const std::string& file, const Reporting& how) {
         report.outcome = Convert(file, how, lines);
         std::fclose(lines);
         report.text.assign(text, size);
-        std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+        std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): the memory stream's buffer
     }
     report.done = true;
     return report;
@@ -161,7 +162,7 @@ std::size_t ConvertWhileNoneWaits(const std::vector<std::string>& files, const R
 bool ConvertAtOnce(std::span<const std::string> files, const Reporting& how) {
     Batch batch(files, how);
     std::vector<std::jthread> workers;
-    const std::size_t wanted = std::min(kWorkers, files.size());
+    const std::size_t wanted = kMemoryStreams ? std::min(kWorkers, files.size()) : 0;
     for (std::size_t i = 0; i < wanted; ++i) {
         try {
             workers.emplace_back([&batch] { batch.Work(); });
