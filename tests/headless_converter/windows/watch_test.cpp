@@ -1,12 +1,13 @@
 // tagsmith-convert.exe --watch as a real process on a real folder: saves in place and by a
 // new file renamed over the page, a page that goes and comes back, its folder removed or
-// moved away and made anew, and Ctrl-C.
+// moved away and made anew, more folders than one wait takes, and Ctrl-C.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "files.h"
 #include "format_script.h"
@@ -143,6 +144,28 @@ TEST_F(WatchTest, FolderThatGoesIsFollowedWhenItIsMadeAnew) {
         ASSERT_TRUE(ShowsWithin(watch, regenerated, 1)) << watch.Log();
         EXPECT_EQ(ReadFile(site + "\\index.pl"), FormatScript("anew"));
     }
+}
+
+// One wait of the system takes 64 handles: the interrupt's and 63 folders. The folder past
+// them is refused with that reason, and the watch does not start.
+TEST_F(WatchTest, FoldersPastTheLimitAreRefusedWithTheReason) {
+    constexpr int kFolders = 70;
+    std::vector<std::string> arguments{"--watch"};
+    for (int i = 0; i < kFolders; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        ::CreateDirectoryW(Widen(folder / name).c_str(), nullptr);
+        WriteFile(folder / (name + "\\index.html"), "page");
+        arguments.push_back(name + "\\index.html");
+    }
+    const StartedProgram watch(TAGSMITH_CONVERT_PROGRAM, folder.Path(), arguments);
+    EXPECT_EQ(watch.Wait(static_cast<DWORD>(kPatience / 1ms)), 1U) << watch.Log();
+    // The run's folder and p0 to p61 are watched: 63.
+    EXPECT_NE(watch.Log().find("tagsmith-convert: cannot watch the folder p62: the limit of 63 "
+                               "watched folders is reached (one wait of the system takes no "
+                               "more)\n"),
+              std::string::npos)
+        << watch.Log();
+    EXPECT_EQ(watch.Log().find("watching"), std::string::npos) << watch.Log();
 }
 
 TEST_F(WatchTest, InterruptEndsWithStatusZeroAndLeavesOneWholeScript) {
