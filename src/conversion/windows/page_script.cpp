@@ -1,15 +1,13 @@
-// WriteScript on Windows: the page is opened with the wide call, shared with every other
+// A page's script on Windows: the page is opened with the wide call, shared with every other
 // reader and writer, and read a block at a time.
-#include "write_script.h"
+#include "page_script.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cerrno>
-#include <new>
 #include <optional>
-#include <system_error>
 
 #include "engine_blocks.h"
 #include "file_io.h"
@@ -91,6 +89,8 @@ WriteResult OpenPage(const std::string& page_path, UniqueFd& page, FileFacts& fa
     return {};
 }
 
+}  // namespace
+
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
                        ExistingScript existing, const std::string& expected_target) {
     UniqueFd page;
@@ -117,6 +117,8 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     return script.Commit();
 }
 
+namespace {
+
 // The page never receives its own script: a stream that is the page is refused before a
 // byte is read.
 WriteResult RefuseOwnPage(int out, const FileFacts& page_facts) {
@@ -133,6 +135,8 @@ WriteResult RefuseOwnPage(int out, const FileFacts& page_facts) {
     }
     return {};
 }
+
+}  // namespace
 
 WriteResult SpoolPageAt(const std::string& page_path, int out, ScriptSpool& spool) {
     UniqueFd page;
@@ -155,6 +159,8 @@ WriteResult SpoolPageAt(const std::string& page_path, int out, ScriptSpool& spoo
     return {};
 }
 
+namespace {
+
 // Reads from where the handle stands to its end: a pipe or a console has no size, and a
 // pipe whose writer is gone ends like a file.
 WriteResult FeedStream(HANDLE page, ScriptFormatter& formatter, off_t& bytes_read) {
@@ -174,6 +180,8 @@ WriteResult FeedStream(HANDLE page, ScriptFormatter& formatter, off_t& bytes_rea
         formatter.Feed({block.data(), static_cast<std::size_t>(got)});
     }
 }
+
+}  // namespace
 
 // A file on a disk is held to the rules of a named page: not its own script, and not
 // changed while it is read (from where it stood).
@@ -200,43 +208,6 @@ WriteResult SpoolOpenPage(int page, int out, ScriptSpool& spool) {
     }
     formatter.Finish();
     return {};
-}
-
-// The system may refuse the writing thread or the buffers: that is a failed write like
-// any other, and everything made so far is undone on the way out.
-template <typename Work>
-WriteResult WithinResources(const Work& work) {
-    try {
-        return work();
-    } catch (const std::system_error& error) {
-        return {WriteError::NoResources, error.code().value()};
-    } catch (const std::bad_alloc&) {
-        return {WriteError::NoResources, ENOMEM};
-    }
-}
-
-}  // namespace
-
-WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
-                        ExistingScript existing, const std::string& expected_target) {
-    return WithinResources(
-        [&] { return StreamPage(page_path, script_path, existing, expected_target); });
-}
-
-WriteResult WriteScriptToStream(const std::string& page_path, int out) {
-    return WithinResources([&] {
-        ScriptSpool spool;
-        const WriteResult result = SpoolPageAt(page_path, out, spool);
-        return result.Ok() ? spool.WriteTo(out) : result;
-    });
-}
-
-WriteResult WriteOpenPageToStream(int page, int out) {
-    return WithinResources([&] {
-        ScriptSpool spool;
-        const WriteResult result = SpoolOpenPage(page, out, spool);
-        return result.Ok() ? spool.WriteTo(out) : result;
-    });
 }
 
 }  // namespace tagsmith
