@@ -51,11 +51,23 @@ std::string Drain(std::FILE* file) {
 
 CommandRun RunCommand(const std::vector<std::string>& arguments, bool terminal = false,
                       const std::string& typed = "") {
-    std::FILE* in = std::tmpfile();
+    // Files of a folder of its own: the Windows runtime's tmpfile() makes its files in the
+    // drive's root and fails at times when several tests make them at once.
+    const TempFolder streams;
+    std::FILE* in = std::fopen((streams / "in").c_str(), "w+b");
+    std::FILE* out = std::fopen((streams / "out").c_str(), "w+b");
+    std::FILE* err = std::fopen((streams / "err").c_str(), "w+b");
+    if (in == nullptr || out == nullptr || err == nullptr) {
+        ADD_FAILURE() << "cannot make the streams of a run in " << streams.Path();
+        for (std::FILE* file : {in, out, err}) {
+            if (file != nullptr) {
+                std::fclose(file);
+            }
+        }
+        return {};
+    }
     std::fputs(typed.c_str(), in);
     std::rewind(in);
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
     CommandRun run;
     run.status = RunConvertCommand(
         arguments, {.input = in, .output = out, .errors = err, .input_is_terminal = terminal});
