@@ -212,7 +212,13 @@ TEST(ConvertProgramOnWindows, InterruptLeavesAWholeScriptAndNoHiddenFile) {
     const std::string script = ReadFile(folder / "index.pl");
     EXPECT_TRUE(script == "old" || script == FormatScript(page))
         << "status " << status << ", a script of " << script.size() << " bytes";
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
+    // The hidden file goes when the ended process's last handle on it is closed, which
+    // under wine can come a moment after its status: it is given a second to go.
+    const std::vector<std::string> left{"index.html", "index.pl"};
+    for (int wait = 0; wait < 100 && folder.Names() != left; ++wait) {
+        ::Sleep(10);
+    }
+    EXPECT_EQ(folder.Names(), left);
 }
 
 }  // namespace
