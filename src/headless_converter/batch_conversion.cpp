@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <system_error>
 #include <thread>
 
@@ -40,8 +39,8 @@ constexpr std::size_t kPagesAhead = 4 * kWorkers;
 
 // How each page is converted and told: the same for every page of a batch.
 struct Reporting {
-    ConsoleAnswers answers;
-    ConsoleReport report;
+    const PageConversion& convert;
+    const EndAsked& end_asked;
     ConsoleFrontEnd& console;  // the batch's: its progress line and its count
     std::FILE* errors;
 };
@@ -52,16 +51,9 @@ struct PageReport {
     bool done = false;
 };
 
-ConversionOutcome Convert(const std::string& file, const Reporting& how, std::FILE* lines) {
-    ConversionState state;
-    ConsoleFrontEnd console(state, how.answers, nullptr, lines, how.report);
-    Converter converter(state, console);
-    return converter.RequestConversion(file);
-}
-
-// One page through its own converter and console; the console's lines are kept. Where
-// no memory is left to keep them, they are written at once, with nothing else between.
-PageReport ConvertOne(const std::string& file, const Reporting& how) {
+// One page, its report kept. Where no memory is left to keep it, it is written at once,
+// with nothing else between.
+PageReport ConvertOne(std::size_t page, const Reporting& how) {
     PageReport report;
     char* text = nullptr;
     std::size_t size = 0;
@@ -69,9 +61,9 @@ PageReport ConvertOne(const std::string& file, const Reporting& how) {
     if (lines == nullptr) {
         static std::mutex console;
         const std::lock_guard lock(console);
-        report.outcome = Convert(file, how, how.errors);
+        report.outcome = how.convert(page, how.errors);
     } else {
-        report.outcome = Convert(file, how, lines);
+        report.outcome = how.convert(page, lines);
         std::fclose(lines);
         report.text.assign(text, size);
         std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): the memory stream's buffer
@@ -87,82 +79,110 @@ bool PassOn(const PageReport& report, const Reporting& how) {
     return report.outcome == ConversionOutcome::Created;
 }
 
+// The pages from `first` to `end` - 1, converted on the threads that call Work.
 class Batch {
 public:
-    Batch(std::span<const std::string> files, const Reporting& how)
-        : files_(files), how_(how), reports_(files.size()) {}
+    Batch(std::size_t first, std::size_t end, const Reporting& how)
+        : first_(first),
+          end_(end),
+          how_(how),
+          reports_(end - first),
+          next_(first),
+          written_(first) {}
 
-    // Takes the next file until none is left.
+    // Takes the next page until none is left or the batch ends.
     void Work() {
         for (;;) {
-            std::size_t index = 0;
+            std::size_t page = 0;
             {
                 std::unique_lock lock(mutex_);
                 taken_changed_.wait(lock, [this] {
-                    return next_ == files_.size() || next_ < written_ + kPagesAhead;
+                    return next_ == end_ || ending_ || next_ < written_ + kPagesAhead;
                 });
-                if (next_ == files_.size()) {
+                if (next_ == end_ || ending_) {
                     return;
                 }
-                index = next_++;
+                page = next_++;
             }
-            PageReport report = ConvertOne(files_[index], how_);
+            PageReport report = ConvertOne(page, how_);
             {
                 const std::lock_guard lock(mutex_);
-                reports_[index] = std::move(report);
+                reports_[page - first_] = std::move(report);
             }
             done_changed_.notify_all();
         }
     }
 
-    // Writes each page's report as soon as it and all before it are done.
+    // Writes each page's report as soon as it and all before it are done; once the end is
+    // asked, only those of the pages taken.
     bool WriteReports() {
         bool all_created = true;
-        for (std::size_t index = 0; index < files_.size(); ++index) {
+        for (std::size_t page = first_; page < end_; ++page) {
             PageReport report;
             {
                 std::unique_lock lock(mutex_);
-                done_changed_.wait(lock, [&] { return reports_[index].done; });
-                report = std::move(reports_[index]);
-                written_ = index + 1;
+                done_changed_.wait(lock, [&] {
+                    return reports_[page - first_].done || (ending_ && page >= next_);
+                });
+                if (!reports_[page - first_].done) {
+                    break;
+                }
+                report = std::move(reports_[page - first_]);
+                written_ = page + 1;
             }
             taken_changed_.notify_all();
             all_created = PassOn(report, how_) && all_created;
+            if (how_.end_asked()) {
+                End();
+            }
         }
         return all_created;
     }
 
 private:
-    std::span<const std::string> files_;
+    void End() {
+        {
+            const std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        taken_changed_.notify_all();
+    }
+
+    std::size_t first_;
+    std::size_t end_;
     const Reporting& how_;
     std::vector<PageReport> reports_;
-    std::size_t next_ = 0;     // the next file to take
-    std::size_t written_ = 0;  // the reports written so far
+    std::size_t next_;     // the next page to take
+    std::size_t written_;  // the pages before it have their reports written
+    bool ending_ = false;  // no page is taken any more
     std::mutex mutex_;
     std::condition_variable taken_changed_;
     std::condition_variable done_changed_;
 };
 
-// Converts the pages one after the other while none has to wait; returns how many.
-std::size_t ConvertWhileNoneWaits(const std::vector<std::string>& files, const Reporting& how,
-                                  bool& all_created) {
+// Converts the pages one after the other while none has to wait; returns how many were
+// begun.
+std::size_t ConvertWhileNoneWaits(std::size_t pages, const Reporting& how, bool& all_created) {
     int waits = 0;
-    for (std::size_t index = 0; index < files.size(); ++index) {
+    for (std::size_t page = 0; page < pages; ++page) {
+        if (how.end_asked()) {
+            return page;
+        }
         const auto start = std::chrono::steady_clock::now();
-        all_created = PassOn(ConvertOne(files[index], how), how) && all_created;
+        all_created = PassOn(ConvertOne(page, how), how) && all_created;
         waits = std::chrono::steady_clock::now() - start > kWaitedFor ? waits + 1 : 0;
         if (waits == kWaitsInARow) {
-            return index + 1;
+            return page + 1;
         }
     }
-    return files.size();
+    return pages;
 }
 
 // The rest on threads of their own.
-bool ConvertAtOnce(std::span<const std::string> files, const Reporting& how) {
-    Batch batch(files, how);
+bool ConvertAtOnce(std::size_t first, std::size_t pages, const Reporting& how) {
+    Batch batch(first, pages, how);
     std::vector<std::jthread> workers;
-    const std::size_t wanted = kMemoryStreams ? std::min(kWorkers, files.size()) : 0;
+    const std::size_t wanted = kMemoryStreams ? std::min(kWorkers, pages - first) : 0;
     for (std::size_t i = 0; i < wanted; ++i) {
         try {
             workers.emplace_back([&batch] { batch.Work(); });
@@ -172,8 +192,8 @@ bool ConvertAtOnce(std::span<const std::string> files, const Reporting& how) {
     }
     if (workers.empty()) {
         bool all_created = true;  // no thread at all: one page after the other, here
-        for (const std::string& file : files) {
-            all_created = PassOn(ConvertOne(file, how), how) && all_created;
+        for (std::size_t page = first; page < pages && !how.end_asked(); ++page) {
+            all_created = PassOn(ConvertOne(page, how), how) && all_created;
         }
         return all_created;
     }
@@ -182,15 +202,27 @@ bool ConvertAtOnce(std::span<const std::string> files, const Reporting& how) {
 
 }  // namespace
 
-bool ConvertBatch(const std::vector<std::string>& files, ConsoleAnswers answers,
-                  ConsoleReport report, ConsoleFrontEnd& console, std::FILE* errors) {
-    const Reporting how{answers, report, console, errors};
+bool ConvertPages(std::size_t pages, const PageConversion& convert, const EndAsked& end_asked,
+                  ConsoleFrontEnd& console, std::FILE* errors) {
+    const Reporting how{convert, end_asked, console, errors};
     bool all_created = true;
-    const std::size_t done = ConvertWhileNoneWaits(files, how, all_created);
-    if (done == files.size()) {
+    const std::size_t done = ConvertWhileNoneWaits(pages, how, all_created);
+    if (done == pages || end_asked()) {
         return all_created;
     }
-    return ConvertAtOnce(std::span(files).subspan(done), how) && all_created;
+    return ConvertAtOnce(done, pages, how) && all_created;
+}
+
+bool ConvertBatch(const std::vector<std::string>& files, ConsoleAnswers answers,
+                  ConsoleReport report, ConsoleFrontEnd& console, std::FILE* errors) {
+    const PageConversion convert = [&](std::size_t page, std::FILE* lines) {
+        ConversionState state;
+        ConsoleFrontEnd page_console(state, answers, nullptr, lines, report);
+        Converter converter(state, page_console);
+        return converter.RequestConversion(files[page]);
+    };
+    return ConvertPages(
+        files.size(), convert, [] { return false; }, console, errors);
 }
 
 }  // namespace tagsmith

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string_view>
 
+#include "batch_conversion.h"
 #include "console_front_end.h"
 #include "convert_command.h"
 #include "link_chain.h"
+#include "memory_stream.h"
 #include "page_stamp.h"
 #include "pages_by_name.h"
 #include "shown_name.h"
@@ -62,20 +66,25 @@ void Report(std::FILE* errors, std::string_view before, const std::string& name,
     std::fprintf(errors, "%.*s\n", static_cast<int>(after.size()), after.data());
 }
 
-// Follows the location, reporting the folder the system refused to watch.
-bool FollowOrReport(WatchedLocation& location, Watching& watching) {
+// Follows the location, reporting the folder the system refused to watch on `errors`.
+bool FollowOrReport(WatchedLocation& location, Watching& watching, std::FILE* errors) {
     watching.index_stale = true;
     if (Follow(location, watching.watch)) {
         return true;
     }
     const std::string reason = ": " + WatchRefusalReason(errno);
-    Report(watching.errors, "cannot watch the folder ", location.folder, reason);
+    Report(errors, "cannot watch the folder ", location.folder, reason);
     return false;
+}
+
+bool FollowOrReport(WatchedLocation& location, Watching& watching) {
+    return FollowOrReport(location, watching, watching.errors);
 }
 
 // Watches where the page's link leads now as well, each link of the way; a link that leads
 // nowhere is watched where it leads, so that the page is seen when it comes back there.
-void FollowLinks(WatchedPage& page, Watching& watching) {
+// The folders refused are reported on `errors`.
+void FollowLinks(WatchedPage& page, Watching& watching, std::FILE* errors) {
     const std::vector<std::string> chain = LinkChain(page.path);
     const bool same =
         std::equal(chain.begin(), chain.end(), page.links.begin(), page.links.end(),
@@ -88,7 +97,7 @@ void FollowLinks(WatchedPage& page, Watching& watching) {
     page.links.clear();
     for (const std::string& path : chain) {
         WatchedLocation location = LocationOf(path);
-        FollowOrReport(location, watching);
+        FollowOrReport(location, watching, errors);
         page.links.push_back(std::move(location));
     }
     watching.index_stale = true;
@@ -117,7 +126,7 @@ ConversionOutcome ConvertPinned(WatchedPage& page, std::FILE* errors, ConsoleRep
 
 // Converts the page as --yes does, with every status line.
 void ConvertFirst(WatchedPage& page, Watching& watching) {
-    FollowLinks(page, watching);
+    FollowLinks(page, watching, watching.errors);
     page.converted = StampOf(page.path);
     ConversionState state;
     if (ConvertPinned(page, watching.errors, ConsoleReport::Everything, state) ==
@@ -126,25 +135,77 @@ void ConvertFirst(WatchedPage& page, Watching& watching) {
     }
 }
 
-// Converts the page again after a save: one line when it worked, the failure report when
-// it did not, and one line when the page is gone (once, until it comes back).
-void Regenerate(WatchedPage& page, Watching& watching) {
-    FollowLinks(page, watching);
+// A page that is due, with the lines its links' following wrote, which come first in its
+// report.
+struct DuePage {
+    WatchedPage* page;
+    std::string lines;
+};
+
+// What `report` writes, kept to be passed on with the page's other lines; where no memory
+// is left to keep it (or the system has no memory stream), it is written to `errors` at
+// once: the pages then go one after the other, so the order stays.
+std::string LinesOf(const std::function<void(std::FILE*)>& report, std::FILE* errors) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* lines = OpenMemoryStream(&text, &size);
+    if (lines == nullptr) {
+        report(errors);
+        return {};
+    }
+    report(lines);
+    std::fclose(lines);
+    std::string kept(text, size);
+    std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): the memory stream's buffer
+    return kept;
+}
+
+// Converts the page again after a save, on whichever thread the batch gives it, telling
+// on `lines`: one line when it worked, the failure report when it did not, and one line
+// when the page is gone (once, until it comes back).
+ConversionOutcome Regenerate(DuePage& due, std::FILE* lines) {
+    WatchedPage& page = *due.page;
+    std::fwrite(due.lines.data(), 1, due.lines.size(), lines);
     page.converted = StampOf(page.path);
     if (!page.converted) {
         if (!page.reported_gone) {
-            Report(watching.errors, "", page.path,
-                   " is gone; it is converted again when it comes back");
+            Report(lines, "", page.path, " is gone; it is converted again when it comes back");
             page.reported_gone = true;
         }
-        return;
+        return ConversionOutcome::NotFound;
     }
     page.reported_gone = false;
     ConversionState state;
-    if (ConvertPinned(page, watching.errors, ConsoleReport::FailuresOnly, state) ==
-        ConversionOutcome::Created) {
-        Report(watching.errors, "regenerated ", state.OutputPath, "");
+    const ConversionOutcome outcome =
+        ConvertPinned(page, lines, ConsoleReport::FailuresOnly, state);
+    if (outcome == ConversionOutcome::Created) {
+        Report(lines, "regenerated ", state.OutputPath, "");
     }
+    return outcome;
+}
+
+// Converts again every page whose save has been quiet long enough, in the pages' order,
+// as one batch: a burst of saves (a checkout, a site generator) has the waits of its pages
+// overlap. The links are followed here first, since the watch itself is not shared.
+void RegenerateDue(Watching& watching) {
+    std::vector<DuePage> due;
+    const Clock::time_point now = Clock::now();
+    for (WatchedPage& page : watching.pages) {
+        if (page.due && *page.due <= now) {
+            page.due.reset();
+            const auto follow = [&](std::FILE* errors) { FollowLinks(page, watching, errors); };
+            due.push_back({&page, LinesOf(follow, watching.errors)});
+        }
+    }
+    if (due.empty()) {
+        return;
+    }
+    ConversionState state;
+    ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, watching.errors,
+                            ConsoleReport::FailuresOnly);
+    ConvertPages(
+        due.size(), [&due](std::size_t at, std::FILE* lines) { return Regenerate(due[at], lines); },
+        [&watching] { return watching.watch.EndAsked(); }, console, watching.errors);
 }
 
 // How long the watch may wait before the next page is due, or nothing when none is.
@@ -245,15 +306,7 @@ int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FIL
             return kExitAllConverted;
         }
         NoteChanges(*changes, watching);
-        for (WatchedPage& page : pages) {
-            if (page.due && *page.due <= Clock::now()) {
-                if (watch.EndAsked()) {
-                    return kExitAllConverted;
-                }
-                page.due.reset();
-                Regenerate(page, watching);
-            }
-        }
+        RegenerateDue(watching);
     }
 }
 
