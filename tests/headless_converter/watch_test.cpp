@@ -434,6 +434,84 @@ TEST(WatchSignals, EndRequestAmidManyConversionsEndsThemAfterThePageAtHand) {
     }
 }
 
+// A burst of saves (a checkout, a site generator) is regenerated as one batch: every page
+// gets its new script and one report, in the order the pages were given, and a page that
+// fails or is gone in the middle is told in its place while the others are converted.
+TEST(WatchBursts, BurstIsRegeneratedWholeInThePagesOrder) {
+    constexpr int kPages = 300;
+    constexpr int kMiddle = kPages / 2;
+    const auto name_of = [](int page) { return "p" + std::to_string(page); };
+    struct Case {
+        const char* shape;
+        std::function<void(const TempFolder&, const std::string& name)> spoil;  // the middle
+        std::vector<std::string> middle_lines;                                  // its report
+        bool middle_saved;  // its page is saved with the others
+    };
+    const std::string middle = name_of(kMiddle);
+    const Case cases[] = {
+        {"every page saved", {}, {"tagsmith-convert: regenerated " + middle + ".pl"}, true},
+        {"script of the middle page a folder",
+         [](const TempFolder& f, const std::string& name) {
+             std::filesystem::remove(f / (name + ".pl"));
+             std::filesystem::create_directory(f / (name + ".pl"));
+         },
+         {"tagsmith-convert: ERROR: Unable to Open File: " + middle + ".html",
+          "tagsmith-convert: " + middle + ".pl: Is a directory"},
+         true},
+        {"middle page removed",
+         [](const TempFolder& f, const std::string& name) {
+             std::filesystem::remove(f / (name + ".html"));
+         },
+         {"tagsmith-convert: " + middle +
+          ".html is gone; it is converted again when it comes "
+          "back"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        TempFolder folder;
+        std::vector<std::string> pages;
+        for (int page = 0; page < kPages; ++page) {
+            pages.push_back(name_of(page) + ".html");
+            WriteFile(folder / pages.back(), name_of(page) + "\r\n");
+        }
+        WatchProcess watch(folder.Path(), pages);
+        watch.WaitUntilWatching();
+        std::vector<std::string> expected;
+        for (int page = 0; page < kPages; ++page) {
+            if (page == kMiddle && c.spoil) {
+                c.spoil(folder, name_of(page));
+            }
+            if (page != kMiddle || c.middle_saved) {
+                WriteFile(folder / pages[page], "<p>\"saved\"</p>\r\n" + name_of(page) + "\r\n");
+            }
+            if (page == kMiddle) {
+                expected.insert(expected.end(), c.middle_lines.begin(), c.middle_lines.end());
+            } else {
+                expected.push_back("tagsmith-convert: regenerated " + name_of(page) + ".pl");
+            }
+        }
+        std::vector<std::string> lines;
+        while (lines.size() < expected.size()) {
+            lines.push_back(watch.NextLine(kPatience));
+            if (lines.back() == "(nothing)") {
+                break;
+            }
+        }
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(watch.NextLine(kSilence), "(nothing)");
+        for (int page = 0; page < kPages; ++page) {
+            if (page != kMiddle) {
+                EXPECT_EQ(ReadFile(folder / (name_of(page) + ".pl")),
+                          ReferenceScript("<p>\"saved\"</p>\r\n" + name_of(page) + "\r\n"))
+                    << page;
+            }
+        }
+        EXPECT_EQ(folder.Names().size(), 2u * kPages - (c.middle_saved ? 0 : 1))
+            << "a hidden file is left";
+    }
+}
+
 // Thousands of pages in one folder: the changes made by writing their scripts are more
 // than the system counts, and once it has lost count only the pages that differ from
 // their conversion are converted again; then one save gives one regeneration.
