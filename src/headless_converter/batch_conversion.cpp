@@ -9,7 +9,6 @@
 #include <system_error>
 #include <thread>
 
-#include "memory_stream.h"
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/converter.h"
 
@@ -51,23 +50,11 @@ struct PageReport {
     bool done = false;
 };
 
-// One page, its report kept. Where no memory is left to keep it, it is written at once,
-// with nothing else between.
+// One page, its report kept in memory (or, where no memory is left, written at once).
 PageReport ConvertOne(std::size_t page, const Reporting& how) {
     PageReport report;
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* lines = OpenMemoryStream(&text, &size);
-    if (lines == nullptr) {
-        static std::mutex console;
-        const std::lock_guard lock(console);
-        report.outcome = how.convert(page, how.errors);
-    } else {
-        report.outcome = how.convert(page, lines);
-        std::fclose(lines);
-        report.text.assign(text, size);
-        std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): the memory stream's buffer
-    }
+    ReportOutput lines(report.text, how.errors);
+    report.outcome = how.convert(page, lines);
     report.done = true;
     return report;
 }
@@ -182,7 +169,7 @@ std::size_t ConvertWhileNoneWaits(std::size_t pages, const Reporting& how, bool&
 bool ConvertAtOnce(std::size_t first, std::size_t pages, const Reporting& how) {
     Batch batch(first, pages, how);
     std::vector<std::jthread> workers;
-    const std::size_t wanted = kMemoryStreams ? std::min(kWorkers, pages - first) : 0;
+    const std::size_t wanted = std::min(kWorkers, pages - first);
     for (std::size_t i = 0; i < wanted; ++i) {
         try {
             workers.emplace_back([&batch] { batch.Work(); });
@@ -215,7 +202,7 @@ bool ConvertPages(std::size_t pages, const PageConversion& convert, const EndAsk
 
 bool ConvertBatch(const std::vector<std::string>& files, ConsoleAnswers answers,
                   ConsoleReport report, ConsoleFrontEnd& console, std::FILE* errors) {
-    const PageConversion convert = [&](std::size_t page, std::FILE* lines) {
+    const PageConversion convert = [&](std::size_t page, ReportOutput& lines) {
         ConversionState state;
         ConsoleFrontEnd page_console(state, answers, nullptr, lines, report);
         Converter converter(state, page_console);

@@ -20,7 +20,7 @@ bool ConvertBatch(const std::vector<std::string>& files, ConsoleAnswers answers,
 
 // How page `page` of a batch is converted, on whichever thread takes it: its report is
 // written to `lines`, and nothing else is shared with the other pages under way.
-using PageConversion = std::function<ConversionOutcome(std::size_t page, std::FILE* lines)>;
+using PageConversion = std::function<ConversionOutcome(std::size_t page, ReportOutput& lines)>;
 
 // Whether the user asked the batch to end; asked on the calling thread only, between pages.
 using EndAsked = std::function<bool()>;

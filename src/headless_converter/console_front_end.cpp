@@ -88,7 +88,7 @@ void ConsoleFrontEnd::WriteOneLine(std::string_view text) {
     if (progress_) {
         progress_->Clear();
     }
-    std::fputs(kReportPrefix, output_);
+    output_.Write(kReportPrefix);
     char last = ' ';
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (const std::string_view name = NameToShowAt(text.substr(i)); !name.empty()) {
@@ -100,7 +100,7 @@ void ConsoleFrontEnd::WriteOneLine(std::string_view text) {
         if (text.substr(i, messages::kLineBreak.size()) == messages::kLineBreak) {
             i += messages::kLineBreak.size() - 1;
             if (last != ' ') {
-                std::fputc(' ', output_);
+                output_.Put(' ');
                 last = ' ';
             }
             continue;
@@ -112,8 +112,8 @@ void ConsoleFrontEnd::WriteOneLine(std::string_view text) {
 
 void ConsoleFrontEnd::WriteLine(std::string_view text) {
     WriteOneLine(text);
-    std::fputc('\n', output_);
-    std::fflush(output_);
+    output_.Put('\n');
+    output_.Flush();
 }
 
 void ConsoleFrontEnd::SetStatus(const std::string& text, StatusColor color) {
@@ -147,8 +147,8 @@ void ConsoleFrontEnd::AskConfirm(const std::string& text) {
             return;
         case ConsoleAnswers::Ask:
             WriteOneLine(text);
-            std::fputs(" [y/N] ", output_);
-            std::fflush(output_);
+            output_.Write(" [y/N] ");
+            output_.Flush();
             if (ReadYes()) {
                 state_.DialogAnswer = ConversionState::kConfirmed;
                 return;
@@ -188,7 +188,7 @@ void ConsoleFrontEnd::PassOn(std::string_view lines, ConversionOutcome outcome) 
         if (progress_) {
             progress_->Clear();
         }
-        std::fwrite(lines.data(), 1, lines.size(), output_);
+        output_.Write(lines);
     }
     PageDone(outcome);
 }
@@ -208,8 +208,8 @@ bool ConsoleFrontEnd::ReadYes() {
         c = std::fgetc(input_);
     }
     if (c == EOF) {
-        std::fputc('\n', output_);
-        std::fflush(output_);
+        output_.Put('\n');
+        output_.Flush();
     }
     return first == 'y' || first == 'Y';
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "progress_line.h"
+#include "report_output.h"
 #include "report_prefix.h"
 #include "tagsmith/conversion_outcome.h"
 #include "tagsmith/conversion_state.h"
@@ -31,12 +32,12 @@ enum class ConsoleReport {
 };
 
 // The engine's front end on a terminal: the path box is a string, there are no buttons,
-// and every status, message and note is one line on standard error, after the program's
-// name.
+// and every status, message and note is one line on `output` (standard error, or a page's
+// kept report in a batch), after the program's name.
 class ConsoleFrontEnd final : public FrontEnd {
 public:
     ConsoleFrontEnd(ConversionState& state, ConsoleAnswers answers, std::FILE* input,
-                    std::FILE* output, ConsoleReport report = ConsoleReport::Everything)
+                    ReportOutput output, ConsoleReport report = ConsoleReport::Everything)
         : state_(state), answers_(answers), report_(report), input_(input), output_(output) {}
 
     std::string PathText() const override { return path_; }
@@ -54,7 +55,7 @@ public:
 
     // A batch of `pages` on a terminal: one line that tells how far it has come is
     // redrawn after each page, and the lines of failures are written above it.
-    void ShowProgress(std::size_t pages) { progress_.emplace(output_, pages); }
+    void ShowProgress(std::size_t pages) { progress_.emplace(output_.Stream(), pages); }
 
     // Counts the page whose request ended so, and redraws the progress line.
     void PageDone(ConversionOutcome outcome);
@@ -79,7 +80,7 @@ private:
     ConsoleAnswers answers_;
     ConsoleReport report_;
     std::FILE* input_;
-    std::FILE* output_;
+    ReportOutput output_;
     std::string path_;
     bool failure_told_ = false;  // the red status that follows repeats what was told
     std::optional<ProgressLine> progress_;

@@ -117,7 +117,8 @@ int ConvertToStandardOutput(const Options& options, const ConsoleStreams& stream
     }
     ConversionState state;
     ConsoleFrontEnd console(
-        state, AnswersFor(options, streams.input_is_terminal), streams.input, streams.errors,
+        state, AnswersFor(options, streams.input_is_terminal), streams.input,
+        ReportOutput(streams.errors),
         options.verbose ? ConsoleReport::Everything : ConsoleReport::FailuresOnly);
     std::fflush(streams.output);
     Converter converter(state, console, {::fileno(streams.output), kStandardOutput});
@@ -141,7 +142,7 @@ int ConvertEach(const Options& options, const ConsoleStreams& streams) {
     ConversionState state;
     const ConsoleReport report = BatchReport(options, streams.errors_is_terminal);
     const ConsoleAnswers answers = AnswersFor(options, streams.input_is_terminal);
-    ConsoleFrontEnd console(state, answers, streams.input, streams.errors, report);
+    ConsoleFrontEnd console(state, answers, streams.input, ReportOutput(streams.errors), report);
     if (report == ConsoleReport::FailuresOnly) {
         console.ShowProgress(options.files.size());
     }
@@ -166,7 +167,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const ConsoleSt
     const Options options = ParseOptions(arguments);
     if (!options.unknown.empty()) {
         std::fprintf(streams.errors, "%sunknown option '", kReportPrefix);
-        WriteShownName(options.unknown, streams.errors);
+        ReportOutput errors(streams.errors);
+        WriteShownName(options.unknown, errors);
         std::fprintf(streams.errors, "'\n%s", kUsage);
         return kExitUsage;
     }

@@ -22,15 +22,15 @@ bool IsShownEscaped(unsigned char byte) {
     return byte < 0x20 || byte == kDelete || (byte == '\\' && kBackslashInNames);
 }
 
-void WriteEscaped(unsigned char byte, std::FILE* out) {
-    std::fputc('\\', out);
+void WriteEscaped(unsigned char byte, ReportOutput& out) {
+    out.Put('\\');
     if (byte == '\\') {
-        std::fputc('\\', out);
+        out.Put('\\');
     } else if (byte < kLetterEscapes.size() && kLetterEscapes[byte] != 0) {
-        std::fputc(kLetterEscapes[byte], out);
+        out.Put(kLetterEscapes[byte]);
     } else {
         for (const int shift : {6, 3, 0}) {
-            std::fputc('0' + ((byte >> shift) & 7), out);
+            out.Put(static_cast<char>('0' + ((byte >> shift) & 7)));
         }
     }
 }
@@ -46,15 +46,18 @@ bool NeedsShowing(std::string_view name) {
     return false;
 }
 
-void WriteShownName(std::string_view name, std::FILE* out) {
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
+// The bytes between two escapes are written in one piece.
+void WriteShownName(std::string_view name, ReportOutput& out) {
+    std::size_t plain = 0;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(name[at]);
         if (IsShownEscaped(byte)) {
+            out.Write(name.substr(plain, at - plain));
             WriteEscaped(byte, out);
-        } else {
-            std::fputc(c, out);
+            plain = at + 1;
         }
     }
+    out.Write(name.substr(plain));
 }
 
 }  // namespace tagsmith

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstdio>
 #include <string_view>
+
+#include "report_output.h"
 
 namespace tagsmith {
 
@@ -12,6 +13,6 @@ bool NeedsShowing(std::string_view name);
 // as \n, an escape as \033) and a backslash doubled where it is no separator, as GNU tools
 // quote names, so that a name never breaks a report line in two nor reads as another name. Other
 // bytes pass unchanged: names in UTF-8 stay readable.
-void WriteShownName(std::string_view name, std::FILE* out);
+void WriteShownName(std::string_view name, ReportOutput& out);
 
 }  // namespace tagsmith

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -11,7 +9,6 @@
 #include "console_front_end.h"
 #include "convert_command.h"
 #include "link_chain.h"
-#include "memory_stream.h"
 #include "page_stamp.h"
 #include "pages_by_name.h"
 #include "shown_name.h"
@@ -59,15 +56,17 @@ struct Watching {
 };
 
 // One line on `errors` that holds a name, shown as the console shows names.
-void Report(std::FILE* errors, std::string_view before, const std::string& name,
+void Report(ReportOutput& errors, std::string_view before, const std::string& name,
             std::string_view after) {
-    std::fprintf(errors, "%s%.*s", kReportPrefix, static_cast<int>(before.size()), before.data());
+    errors.Write(kReportPrefix);
+    errors.Write(before);
     WriteShownName(name, errors);
-    std::fprintf(errors, "%.*s\n", static_cast<int>(after.size()), after.data());
+    errors.Write(after);
+    errors.Put('\n');
 }
 
 // Follows the location, reporting the folder the system refused to watch on `errors`.
-bool FollowOrReport(WatchedLocation& location, Watching& watching, std::FILE* errors) {
+bool FollowOrReport(WatchedLocation& location, Watching& watching, ReportOutput& errors) {
     watching.index_stale = true;
     if (Follow(location, watching.watch)) {
         return true;
@@ -78,13 +77,14 @@ bool FollowOrReport(WatchedLocation& location, Watching& watching, std::FILE* er
 }
 
 bool FollowOrReport(WatchedLocation& location, Watching& watching) {
-    return FollowOrReport(location, watching, watching.errors);
+    ReportOutput errors(watching.errors);
+    return FollowOrReport(location, watching, errors);
 }
 
 // Watches where the page's link leads now as well, each link of the way; a link that leads
 // nowhere is watched where it leads, so that the page is seen when it comes back there.
 // The folders refused are reported on `errors`.
-void FollowLinks(WatchedPage& page, Watching& watching, std::FILE* errors) {
+void FollowLinks(WatchedPage& page, Watching& watching, ReportOutput& errors) {
     const std::vector<std::string> chain = LinkChain(page.path);
     const bool same =
         std::equal(chain.begin(), chain.end(), page.links.begin(), page.links.end(),
@@ -105,8 +105,8 @@ void FollowLinks(WatchedPage& page, Watching& watching, std::FILE* errors) {
 
 // Converts the page as --yes does, writing to errors the lines report asks for; state keeps
 // what the conversion left, such as the script's path.
-ConversionOutcome ConvertOnce(const std::string& path, std::FILE* errors, ConsoleReport report,
-                              ConversionState& state) {
+ConversionOutcome ConvertOnce(const std::string& path, const ReportOutput& errors,
+                              ConsoleReport report, ConversionState& state) {
     ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, errors, report);
     Converter converter(state, console);
     return converter.RequestConversion(path);
@@ -114,7 +114,7 @@ ConversionOutcome ConvertOnce(const std::string& path, std::FILE* errors, Consol
 
 // Converts as ConvertOnce does, the script kept where the page's first conversion found it:
 // a link put at the script's name since (by anyone who may write in the folder) is refused.
-ConversionOutcome ConvertPinned(WatchedPage& page, std::FILE* errors, ConsoleReport report,
+ConversionOutcome ConvertPinned(WatchedPage& page, const ReportOutput& errors, ConsoleReport report,
                                 ConversionState& state) {
     state.PinnedScriptTarget = page.script_target;
     const ConversionOutcome outcome = ConvertOnce(page.path, errors, report, state);
@@ -126,10 +126,11 @@ ConversionOutcome ConvertPinned(WatchedPage& page, std::FILE* errors, ConsoleRep
 
 // Converts the page as --yes does, with every status line.
 void ConvertFirst(WatchedPage& page, Watching& watching) {
-    FollowLinks(page, watching, watching.errors);
+    ReportOutput errors(watching.errors);
+    FollowLinks(page, watching, errors);
     page.converted = StampOf(page.path);
     ConversionState state;
-    if (ConvertPinned(page, watching.errors, ConsoleReport::Everything, state) ==
+    if (ConvertPinned(page, errors, ConsoleReport::Everything, state) ==
         ConversionOutcome::NotFound) {
         page.reported_gone = true;
     }
@@ -142,30 +143,12 @@ struct DuePage {
     std::string lines;
 };
 
-// What `report` writes, kept to be passed on with the page's other lines; where no memory
-// is left to keep it (or the system has no memory stream), it is written to `errors` at
-// once: the pages then go one after the other, so the order stays.
-std::string LinesOf(const std::function<void(std::FILE*)>& report, std::FILE* errors) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* lines = OpenMemoryStream(&text, &size);
-    if (lines == nullptr) {
-        report(errors);
-        return {};
-    }
-    report(lines);
-    std::fclose(lines);
-    std::string kept(text, size);
-    std::free(text);  // NOLINT(cppcoreguidelines-no-malloc): the memory stream's buffer
-    return kept;
-}
-
 // Converts the page again after a save, on whichever thread the batch gives it, telling
 // on `lines`: one line when it worked, the failure report when it did not, and one line
 // when the page is gone (once, until it comes back).
-ConversionOutcome Regenerate(DuePage& due, std::FILE* lines) {
+ConversionOutcome Regenerate(const DuePage& due, ReportOutput& lines) {
     WatchedPage& page = *due.page;
-    std::fwrite(due.lines.data(), 1, due.lines.size(), lines);
+    lines.Write(due.lines);
     page.converted = StampOf(page.path);
     if (!page.converted) {
         if (!page.reported_gone) {
@@ -193,18 +176,21 @@ void RegenerateDue(Watching& watching) {
     for (WatchedPage& page : watching.pages) {
         if (page.due && *page.due <= now) {
             page.due.reset();
-            const auto follow = [&](std::FILE* errors) { FollowLinks(page, watching, errors); };
-            due.push_back({&page, LinesOf(follow, watching.errors)});
+            std::string lines;
+            ReportOutput kept(lines, watching.errors);
+            FollowLinks(page, watching, kept);
+            due.push_back({&page, std::move(lines)});
         }
     }
     if (due.empty()) {
         return;
     }
     ConversionState state;
-    ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, watching.errors,
+    ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, ReportOutput(watching.errors),
                             ConsoleReport::FailuresOnly);
     ConvertPages(
-        due.size(), [&due](std::size_t at, std::FILE* lines) { return Regenerate(due[at], lines); },
+        due.size(),
+        [&due](std::size_t at, ReportOutput& lines) { return Regenerate(due[at], lines); },
         [&watching] { return watching.watch.EndAsked(); }, console, watching.errors);
 }
 

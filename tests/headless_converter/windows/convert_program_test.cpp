@@ -148,6 +148,43 @@ TEST(ConvertProgramOnWindows, FailureReportEndsWithTheReasonAndItsFile) {
     EXPECT_EQ(ReadFile(folder / "index.pl"), "old");
 }
 
+// A run of many pages converts several of them at once, yet its log tells each page
+// whole and in the files' order, a page that fails among them in its place, and each
+// script is its own page's.
+TEST(ConvertProgramOnWindows, ManyPagesAtOnceAreToldInTheFilesOrder) {
+    constexpr int kPages = 150;  // many more than are converted at once
+    const auto fails = [](int page) { return page % 7 == 3; };  // a read-only script
+    TempFolder folder;
+    std::vector<std::string> arguments{"--yes"};
+    std::string expected;
+    for (int page = 0; page < kPages; ++page) {
+        const std::string name = "p" + std::to_string(page);
+        WriteFile(folder / (name + ".html"), kPage + name + "\r\n");
+        WriteFile(folder / (name + ".pl"), "old");
+        arguments.push_back(name + ".html");
+        if (fails(page)) {
+            ASSERT_NE(::SetFileAttributesW(Widen(folder / (name + ".pl")).c_str(),
+                                           FILE_ATTRIBUTE_READONLY),
+                      0);
+            expected += "tagsmith-convert: ERROR: Unable to Open File: " + name +
+                        ".html\ntagsmith-convert: " + name + ".pl: Permission denied\n";
+        } else {
+            expected += "tagsmith-convert: Created PERL File: " + name + ".pl\n";
+        }
+    }
+    const ProgramRun run = RunProgram(folder.Path(), arguments);
+    EXPECT_EQ(run.status, 1U);
+    EXPECT_EQ(run.errors, expected);
+    for (int page = 0; page < kPages; ++page) {
+        const std::string name = "p" + std::to_string(page);
+        ::SetFileAttributesW(Widen(folder / (name + ".pl")).c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(ReadFile(folder / (name + ".pl")),
+                  fails(page) ? "old" : FormatScript(kPage + name + "\r\n"))
+            << name;
+    }
+    EXPECT_EQ(folder.Names().size(), 2U * kPages) << "a hidden file is left";
+}
+
 // --stdout sends the script, byte for byte (its CR LF and lone CR untranslated), to a
 // standard output that is a file, from a named page or from standard input ("-"); no file
 // is made beside the page, and nothing but failures is reported.
