@@ -124,24 +124,26 @@ ConversionOutcome ConvertPinned(WatchedPage& page, const ReportOutput& errors, C
     return outcome;
 }
 
-// Converts the page as --yes does, with every status line.
-void ConvertFirst(WatchedPage& page, Watching& watching) {
-    ReportOutput errors(watching.errors);
-    FollowLinks(page, watching, errors);
-    page.converted = StampOf(page.path);
-    ConversionState state;
-    if (ConvertPinned(page, errors, ConsoleReport::Everything, state) ==
-        ConversionOutcome::NotFound) {
-        page.reported_gone = true;
-    }
-}
-
-// A page that is due, with the lines its links' following wrote, which come first in its
-// report.
+// A page to convert in a batch, with the lines its links' following wrote, which come
+// first in its report.
 struct DuePage {
     WatchedPage* page;
     std::string lines;
 };
+
+// Converts the page as --yes does, with every status line, on whichever thread the batch
+// gives it.
+ConversionOutcome ConvertFirst(const DuePage& due, ReportOutput& lines) {
+    WatchedPage& page = *due.page;
+    lines.Write(due.lines);
+    page.converted = StampOf(page.path);
+    ConversionState state;
+    const ConversionOutcome outcome = ConvertPinned(page, lines, ConsoleReport::Everything, state);
+    if (outcome == ConversionOutcome::NotFound) {
+        page.reported_gone = true;
+    }
+    return outcome;
+}
 
 // Converts the page again after a save, on whichever thread the batch gives it, telling
 // on `lines`: one line when it worked, the failure report when it did not, and one line
@@ -167,31 +169,43 @@ ConversionOutcome Regenerate(const DuePage& due, ReportOutput& lines) {
     return outcome;
 }
 
-// Converts again every page whose save has been quiet long enough, in the pages' order,
-// as one batch: a burst of saves (a checkout, a site generator) has the waits of its pages
-// overlap. The links are followed here first, since the watch itself is not shared.
-void RegenerateDue(Watching& watching) {
+using BatchStep = ConversionOutcome (*)(const DuePage&, ReportOutput&);
+
+// Converts the pages by `step` as one batch, their reports in their order: many pages (the
+// first pass, a burst of saves from a checkout or a site generator) have their waits
+// overlap. Their links are followed here first, since the watch itself is not shared;
+// Ctrl-C is heard between two pages.
+void ConvertTogether(const std::vector<WatchedPage*>& pages, Watching& watching, BatchStep step) {
     std::vector<DuePage> due;
-    const Clock::time_point now = Clock::now();
-    for (WatchedPage& page : watching.pages) {
-        if (page.due && *page.due <= now) {
-            page.due.reset();
-            std::string lines;
-            ReportOutput kept(lines, watching.errors);
-            FollowLinks(page, watching, kept);
-            due.push_back({&page, std::move(lines)});
-        }
-    }
-    if (due.empty()) {
-        return;
+    due.reserve(pages.size());
+    for (WatchedPage* page : pages) {
+        std::string lines;
+        ReportOutput kept(lines, watching.errors);
+        FollowLinks(*page, watching, kept);
+        due.push_back({page, std::move(lines)});
     }
     ConversionState state;
     ConsoleFrontEnd console(state, ConsoleAnswers::Yes, nullptr, ReportOutput(watching.errors),
                             ConsoleReport::FailuresOnly);
     ConvertPages(
         due.size(),
-        [&due](std::size_t at, ReportOutput& lines) { return Regenerate(due[at], lines); },
+        [&due, step](std::size_t at, ReportOutput& lines) { return step(due[at], lines); },
         [&watching] { return watching.watch.EndAsked(); }, console, watching.errors);
+}
+
+// Converts again, as one batch, every page whose save has been quiet long enough.
+void RegenerateDue(Watching& watching) {
+    std::vector<WatchedPage*> due;
+    const Clock::time_point now = Clock::now();
+    for (WatchedPage& page : watching.pages) {
+        if (page.due && *page.due <= now) {
+            page.due.reset();
+            due.push_back(&page);
+        }
+    }
+    if (!due.empty()) {
+        ConvertTogether(due, watching, Regenerate);
+    }
 }
 
 // How long the watch may wait before the next page is due, or nothing when none is.
@@ -277,12 +291,13 @@ int RunWatch(const std::vector<std::string>& files, FolderWatch& watch, std::FIL
         watching.pages.push_back(std::move(page));
     }
     std::vector<WatchedPage>& pages = watching.pages;
-    // Ctrl-C is heard between two pages: the first pass over many pages can take a while.
+    std::vector<WatchedPage*> every;
     for (WatchedPage& page : pages) {
-        if (watch.EndAsked()) {
-            return kExitAllConverted;
-        }
-        ConvertFirst(page, watching);
+        every.push_back(&page);
+    }
+    ConvertTogether(every, watching, ConvertFirst);
+    if (watch.EndAsked()) {
+        return kExitAllConverted;
     }
     std::fprintf(errors, "%swatching %zu page%s; Ctrl-C ends\n", kReportPrefix, pages.size(),
                  pages.size() == 1 ? "" : "s");

@@ -512,6 +512,50 @@ TEST(WatchBursts, BurstIsRegeneratedWholeInThePagesOrder) {
     }
 }
 
+// The first pass over many pages converts several at once too, yet tells each page whole,
+// every step of it, in the order the pages were given, a failing one in its place.
+TEST(WatchBursts, FirstPassTellsEachPageWholeInThePagesOrder) {
+    constexpr int kPages = 300;
+    constexpr int kMiddle = kPages / 2;
+    TempFolder folder;
+    std::vector<std::string> pages;
+    std::vector<std::string> expected;
+    for (int page = 0; page < kPages; ++page) {
+        const std::string name = "p" + std::to_string(page);
+        pages.push_back(name + ".html");
+        WriteFile(folder / pages.back(), name + "\r\n");
+        const std::string line = "tagsmith-convert: ";
+        if (page == kMiddle) {
+            std::filesystem::create_directory(folder / (name + ".pl"));
+            expected.insert(expected.end(), {line + "Validating...", line + "Processing...",
+                                             line + "ERROR: Unable to Open File: " + name + ".html",
+                                             line + name + ".pl: Is a directory"});
+        } else {
+            WriteFile(folder / (name + ".pl"), "old");
+            expected.insert(expected.end(),
+                            {line + "Validating...", line + "replacing " + name + ".pl",
+                             line + "Processing...", line + "Created PERL File: " + name + ".pl"});
+        }
+    }
+    expected.push_back("tagsmith-convert: watching 300 pages; Ctrl-C ends");
+    WatchProcess watch(folder.Path(), pages);
+    std::vector<std::string> lines;
+    while (lines.size() < expected.size()) {
+        lines.push_back(watch.NextLine(kPatience));
+        if (lines.back() == "(nothing)") {
+            break;
+        }
+    }
+    EXPECT_EQ(lines, expected);
+    for (int page = 0; page < kPages; ++page) {
+        const std::string name = "p" + std::to_string(page);
+        if (page != kMiddle) {
+            EXPECT_EQ(ReadFile(folder / (name + ".pl")), ReferenceScript(name + "\r\n")) << page;
+        }
+    }
+    EXPECT_EQ(folder.Names().size(), 2u * kPages) << "a hidden file is left";
+}
+
 // Thousands of pages in one folder: the changes made by writing their scripts are more
 // than the system counts, and once it has lost count only the pages that differ from
 // their conversion are converted again; then one save gives one regeneration.
