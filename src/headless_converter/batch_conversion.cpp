@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -165,7 +163,7 @@ std::size_t ConvertWhileNoneWaits(std::size_t pages, const Reporting& how, bool&
     return pages;
 }
 
-// The rest on threads of their own.
+// The pages from `first` on, on threads of their own.
 bool ConvertAtOnce(std::size_t first, std::size_t pages, const Reporting& how) {
     Batch batch(first, pages, how);
     std::vector<std::jthread> workers;
