@@ -52,7 +52,9 @@ void WriteShownName(std::string_view name, ReportOutput& out) {
     for (std::size_t at = 0; at < name.size(); ++at) {
         const auto byte = static_cast<unsigned char>(name[at]);
         if (IsShownEscaped(byte)) {
-            out.Write(name.substr(plain, at - plain));
+            if (at > plain) {
+                out.Write(name.substr(plain, at - plain));
+            }
             WriteEscaped(byte, out);
             plain = at + 1;
         }
