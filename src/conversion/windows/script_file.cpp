@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine_blocks.h"
 #include "file_io.h"
 #include "page_file.h"
 #include "system_error.h"
@@ -209,21 +208,6 @@ WriteResult ScriptFile::CreateTemporary() {
         return {};
     }
     return Failure(WriteError::TemporaryFile, EEXIST);
-}
-
-std::span<char> ScriptFile::Exchange(std::span<char> filled, std::size_t used) {
-    if (writer_) {
-        return writer_->Exchange(filled, used);
-    }
-    if (used > 0 && write_error_ == 0) {
-        write_error_ = WriteAll(fd_.Get(), filled.data(), used);
-    }
-    return filled.empty() ? WriteBlock(0) : filled;
-}
-
-WriteResult ScriptFile::Error() const {
-    const int error = writer_ ? writer_->Error() : write_error_;
-    return error == 0 ? WriteResult{} : WriteResult{WriteError::ScriptWrite, error};
 }
 
 // The new script keeps the old one's attributes, and shows once it has its name.
