@@ -103,6 +103,15 @@ std::vector<unsigned char> SecurityOf(const std::wstring& path) {
     return descriptor;
 }
 
+// Whether the open file's volume keeps security at all (FAT and exFAT keep none, so that
+// an old script there has nothing to hand on); a volume that cannot be asked is taken to.
+bool VolumeKeepsSecurity(HANDLE file) {
+    DWORD flags = 0;
+    return ::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags, nullptr,
+                                           0) == 0 ||
+           (flags & FILE_PERSISTENT_ACLS) != 0;
+}
+
 PSID OwnerIn(std::vector<unsigned char>& descriptor) {
     PSID owner = nullptr;
     BOOL defaulted = FALSE;
@@ -224,7 +233,7 @@ WriteResult ScriptFile::SetPermissions() {
     if (::SetFileInformationByHandle(HandleOf(fd_), FileBasicInfo, &basic, sizeof basic) == 0) {
         return Failure(WriteError::ScriptReplace);
     }
-    return target_exists_ ? KeepSecurity() : WriteResult{};
+    return target_exists_ && VolumeKeepsSecurity(HandleOf(fd_)) ? KeepSecurity() : WriteResult{};
 }
 
 // The old script's access list, so that nobody gains or loses access by the replacement;
