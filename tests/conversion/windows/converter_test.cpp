@@ -116,22 +116,27 @@ TEST(ConverterOnWindows, PageIsFoundByItsStoredNameOnly) {
 }
 
 // A script that the path names by its short alias is still the script: the user is asked
-// before it is replaced, and a declined question keeps it.
+// before it is replaced, a declined question keeps it, and a confirmed one replaces it.
 TEST(ConverterOnWindows, ScriptNamedByItsAliasIsAskedAbout) {
-    TempFolder folder;
-    const std::string script = folder / "long script name.pl";
-    WriteFile(script, "old");
-    const std::string alias = ShortAlias(script);
-    ASSERT_NE(alias, "long script name.pl");
-    const std::string page = folder / (alias.substr(0, alias.rfind('.')) + ".html");
-    WriteFile(page, kPage);
-    ConversionState state;
-    RecordingFrontEnd ui{state};
-    Converter converter{state, ui};
-    EXPECT_EQ(converter.RequestConversion(page), ConversionOutcome::KeptExisting);
-    ASSERT_GE(ui.events.size(), 5U);
-    EXPECT_EQ(ui.events[4], "ask ERROR: File already exists ! \r\n" + ScriptPathFor(page));
-    EXPECT_EQ(ReadFile(script), "old");
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "declined");
+        TempFolder folder;
+        const std::string script = folder / "long script name.pl";
+        WriteFile(script, "old");
+        const std::string alias = ShortAlias(script);
+        ASSERT_NE(alias, "long script name.pl");
+        const std::string page = folder / (alias.substr(0, alias.rfind('.')) + ".html");
+        WriteFile(page, kPage);
+        ConversionState state;
+        RecordingFrontEnd ui{state};
+        Converter converter{state, ui};
+        ui.answers = {confirmed};
+        EXPECT_EQ(converter.RequestConversion(page),
+                  confirmed ? ConversionOutcome::Created : ConversionOutcome::KeptExisting);
+        ASSERT_GE(ui.events.size(), 5U);
+        EXPECT_EQ(ui.events[4], "ask ERROR: File already exists ! \r\n" + ScriptPathFor(page));
+        EXPECT_EQ(ReadFile(ScriptPathFor(page)), confirmed ? FormatScript(kPage) : "old");
+    }
 }
 
 // A hidden or system page is not found, and told so exactly as a missing one is.
