@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "ascii_case.h"
+
 namespace tagsmith {
 
 namespace {
 
 constexpr std::array<std::string_view, 5> kRecognisedTypes = {"HTML", "HTM", "SHTML", "HTM-SSI",
                                                               "TXT"};
-
-// The ASCII letters only: the locale's rule would turn "i" into a letter outside ASCII.
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Where a path may name its drive before its root: C:\ is the root, C: alone the drive's
 // current folder.

@@ -19,7 +19,6 @@
 #include <mutex>
 #include <vector>
 
-#include "engine_blocks.h"
 #include "file_io.h"
 #include "script_target.h"
 #include "tagsmith/paths.h"
@@ -347,21 +346,6 @@ WriteResult ScriptFile::CopyFileFlags() {
         return Failure(WriteError::ScriptAttributes);
     }
     return {};
-}
-
-std::span<char> ScriptFile::Exchange(std::span<char> filled, std::size_t used) {
-    if (writer_) {
-        return writer_->Exchange(filled, used);
-    }
-    if (used > 0 && write_error_ == 0) {
-        write_error_ = WriteAll(fd_.Get(), filled.data(), used);
-    }
-    return filled.empty() ? WriteBlock(0) : filled;
-}
-
-WriteResult ScriptFile::Error() const {
-    const int error = writer_ ? writer_->Error() : write_error_;
-    return error == 0 ? WriteResult{} : WriteResult{WriteError::ScriptWrite, error};
 }
 
 WriteResult ScriptFile::PutInPlace() {

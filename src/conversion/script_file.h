@@ -52,6 +52,7 @@ private:
     WriteResult CreateNamed();
     WriteResult SetPermissions();
     void KeepOwnership();
+    WriteResult KeepSecurity();
     WriteResult CopyExtendedAttributes();
     WriteResult CopyFileFlags();
     WriteResult PutInPlace();

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine_blocks.h"
 #include "file_io.h"
 #include "page_file.h"
 #include "system_error.h"
@@ -80,6 +79,58 @@ bool Missing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+// The parts of an old script's security that the new one keeps. Its audit list is not
+// among them: reading it takes a privilege that users lack.
+constexpr SECURITY_INFORMATION kKeptSecurity =
+    OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+
+// The access the hidden file is opened with: to be written and deleted, and, where it
+// replaces a script, to take that script's security.
+DWORD HiddenFileAccess(bool replaces) {
+    constexpr DWORD kSecurity = READ_CONTROL | WRITE_DAC | WRITE_OWNER;
+    return GENERIC_WRITE | DELETE | (replaces ? kSecurity : 0);
+}
+
+// A file's security descriptor, self-relative; empty when it cannot be read.
+std::vector<unsigned char> SecurityOf(const std::wstring& path) {
+    DWORD needed = 0;
+    ::GetFileSecurityW(path.c_str(), kKeptSecurity, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed);
+    if (needed == 0 ||
+        ::GetFileSecurityW(path.c_str(), kKeptSecurity, descriptor.data(), needed, &needed) == 0) {
+        descriptor.clear();
+    }
+    return descriptor;
+}
+
+// Whether the open file's volume keeps security at all (FAT and exFAT keep none, so that
+// an old script there has nothing to hand on); a volume that cannot be asked is taken to.
+bool VolumeKeepsSecurity(HANDLE file) {
+    DWORD flags = 0;
+    return ::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags, nullptr,
+                                           0) == 0 ||
+           (flags & FILE_PERSISTENT_ACLS) != 0;
+}
+
+PSID OwnerIn(std::vector<unsigned char>& descriptor) {
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    ::GetSecurityDescriptorOwner(descriptor.data(), &owner, &defaulted);
+    return owner;
+}
+
+// Whether the open file's owner is `owner`.
+bool OwnedBy(HANDLE file, PSID owner) {
+    DWORD needed = 0;
+    ::GetKernelObjectSecurity(file, OWNER_SECURITY_INFORMATION, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed);
+    return needed != 0 &&
+           ::GetKernelObjectSecurity(file, OWNER_SECURITY_INFORMATION, descriptor.data(), needed,
+                                     &needed) != 0 &&
+           owner != nullptr && OwnerIn(descriptor) != nullptr &&
+           ::EqualSid(owner, OwnerIn(descriptor)) != 0;
+}
+
 }  // namespace
 
 ScriptFile::ScriptFile() = default;
@@ -143,8 +194,8 @@ WriteResult ScriptFile::CreateTemporary() {
             : folder + kPathSeparator;
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
         std::string name = joined + HiddenName(attempt);
-        const HANDLE handle = ::CreateFileW(Widen(name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        const HANDLE handle = ::CreateFileW(Widen(name).c_str(), HiddenFileAccess(target_exists_),
+                                            0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             if (::GetLastError() == ERROR_FILE_EXISTS) {
                 continue;
@@ -168,21 +219,6 @@ WriteResult ScriptFile::CreateTemporary() {
     return Failure(WriteError::TemporaryFile, EEXIST);
 }
 
-std::span<char> ScriptFile::Exchange(std::span<char> filled, std::size_t used) {
-    if (writer_) {
-        return writer_->Exchange(filled, used);
-    }
-    if (used > 0 && write_error_ == 0) {
-        write_error_ = WriteAll(fd_.Get(), filled.data(), used);
-    }
-    return filled.empty() ? WriteBlock(0) : filled;
-}
-
-WriteResult ScriptFile::Error() const {
-    const int error = writer_ ? writer_->Error() : write_error_;
-    return error == 0 ? WriteResult{} : WriteResult{WriteError::ScriptWrite, error};
-}
-
 // The new script keeps the old one's attributes, and shows once it has its name.
 WriteResult ScriptFile::SetPermissions() {
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
@@ -197,6 +233,25 @@ WriteResult ScriptFile::SetPermissions() {
     if (::SetFileInformationByHandle(HandleOf(fd_), FileBasicInfo, &basic, sizeof basic) == 0) {
         return Failure(WriteError::ScriptReplace);
     }
+    return target_exists_ && VolumeKeepsSecurity(HandleOf(fd_)) ? KeepSecurity() : WriteResult{};
+}
+
+// The old script's access list, so that nobody gains or loses access by the replacement;
+// its owner and group where we may set them, else its group; a script that keeps neither
+// is the writer's, which is told.
+WriteResult ScriptFile::KeepSecurity() {
+    std::vector<unsigned char> old = SecurityOf(Widen(target_));
+    const HANDLE file = HandleOf(fd_);
+    if (old.empty() ||
+        ::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, old.data()) == 0) {
+        return Failure(WriteError::ScriptAttributes);
+    }
+    if (::SetKernelObjectSecurity(file, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION,
+                                  old.data()) != 0 ||
+        ::SetKernelObjectSecurity(file, GROUP_SECURITY_INFORMATION, old.data()) != 0) {
+        return {};
+    }
+    ownership_lost_ = !OwnedBy(file, OwnerIn(old));
     return {};
 }
 
@@ -235,7 +290,9 @@ WriteResult ScriptFile::Commit() {
     }
     committed_ = true;
     fd_.Reset();
-    return {};
+    WriteResult done;
+    done.ownership_lost = ownership_lost_;
+    return done;
 }
 
 }  // namespace tagsmith

@@ -7,20 +7,9 @@
 
 #include <optional>
 
-#include "engine_blocks.h"
 #include "file_io.h"
 
 namespace tagsmith {
-
-std::span<char> ScriptSpool::Exchange(std::span<char> filled, std::size_t used) {
-    if (!blocks_.empty()) {
-        blocks_.back().used = used;
-    }
-    static_cast<void>(filled);
-    // Left uninitialised: every byte handed back is written first.
-    blocks_.push_back({std::make_unique_for_overwrite<char[]>(kBlockSize), 0});
-    return {blocks_.back().bytes.get(), kBlockSize};
-}
 
 namespace {
 

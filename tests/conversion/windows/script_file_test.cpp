@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sddl.h>  // after windows.h, whose types it takes
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -151,6 +153,116 @@ TEST(ScriptFileOnWindows, NewScriptKeepsTheOldOnesAttributes) {
         ::SetFileAttributesW(Widen(script).c_str(), FILE_ATTRIBUTE_NORMAL);
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"})) << c.shape;
     }
+}
+
+// The text of the security descriptor's parts `what` of the file at `path`.
+std::string SecurityOf(const std::string& path, SECURITY_INFORMATION what) {
+    DWORD needed = 0;
+    ::GetFileSecurityW(Widen(path).c_str(), what, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed);
+    LPWSTR text = nullptr;
+    if (needed == 0 ||
+        ::GetFileSecurityW(Widen(path).c_str(), what, descriptor.data(), needed, &needed) == 0 ||
+        ::ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1,
+                                                               what, &text, nullptr) == 0) {
+        return "unreadable";
+    }
+    std::string shown = Narrow(text);
+    ::LocalFree(text);
+    return shown;
+}
+
+// The user the test runs as, as a SID's text.
+std::wstring UserSid() {
+    HANDLE token = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+    DWORD needed = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+    std::vector<unsigned char> user(needed);
+    LPWSTR text = nullptr;
+    std::wstring sid;
+    if (needed != 0 && ::GetTokenInformation(token, TokenUser, user.data(), needed, &needed) != 0 &&
+        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text) !=
+            0) {
+        sid = text;
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+// Gives the file the access list `access_list`, in which "ME" stands for the test's user.
+void SetAccessList(const std::string& path, std::wstring access_list) {
+    const std::wstring user = UserSid();
+    ASSERT_FALSE(user.empty());
+    for (std::size_t at = access_list.find(L"ME"); at != std::wstring::npos;
+         at = access_list.find(L"ME", at)) {
+        access_list.replace(at, 2, user);
+    }
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_NE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                  access_list.c_str(), SDDL_REVISION_1, &descriptor, nullptr),
+              0);
+    const HANDLE file = ::CreateFileW(Widen(path).c_str(), WRITE_DAC,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_NE(::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor), 0);
+    ::CloseHandle(file);
+    ::LocalFree(descriptor);
+}
+
+// The new script lets in whom the old one let in, no one more and no one fewer, and has
+// the old one's owner and group.
+TEST(ScriptFileOnWindows, NewScriptKeepsTheOldOnesAccessListAndOwner) {
+    struct Case {
+        const char* shape;
+        const wchar_t* access_list;
+    };
+    const Case cases[] = {
+        {"user_and_system_only", L"D:(A;;FA;;;SY)(A;;FA;;;ME)"},
+        {"everyone_reads", L"D:(A;;FA;;;SY)(A;;FA;;;ME)(A;;0x1200a9;;;WD)"},
+    };
+    constexpr SECURITY_INFORMATION kOwners =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION;
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string page = folder / "index.html";
+        const std::string script = folder / "index.pl";
+        WriteFile(page, kPage);
+        WriteFile(script, kOld);
+        SetAccessList(script, c.access_list);
+        const std::string access_list = SecurityOf(script, DACL_SECURITY_INFORMATION);
+        const std::string owners = SecurityOf(script, kOwners);
+        EXPECT_TRUE(WriteScript(page, script).Ok()) << c.shape;
+        EXPECT_EQ(ReadFile(script), FormatScript(kPage)) << c.shape;
+        EXPECT_EQ(SecurityOf(script, DACL_SECURITY_INFORMATION), access_list) << c.shape;
+        EXPECT_EQ(SecurityOf(script, kOwners), owners) << c.shape;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"})) << c.shape;
+    }
+    // The first row is no list that a new file gets anyway.
+    TempFolder folder;
+    const std::string fresh = folder / "fresh.pl";
+    WriteFile(fresh, kOld);
+    const std::string usual = SecurityOf(fresh, DACL_SECURITY_INFORMATION);
+    SetAccessList(fresh, cases[0].access_list);
+    EXPECT_NE(SecurityOf(fresh, DACL_SECURITY_INFORMATION), usual);
+}
+
+// An old script whose security cannot be read any more (it went while the new one was
+// written) gives no new script without it: the replacement fails and leaves nothing.
+TEST(ScriptFileOnWindows, ScriptWhoseSecurityCannotBeReadIsNotReplaced) {
+    TempFolder folder;
+    const std::string script = folder / "index.pl";
+    WriteFile(script, kOld);
+    {
+        ScriptFile file;
+        ASSERT_TRUE(file.Begin(script, {}, false, ExistingScript::MayBeReplaced).Ok());
+        Fill(file, "print \"new\";\r\n");
+        ASSERT_NE(::DeleteFileW(Widen(script).c_str()), 0);
+        EXPECT_EQ(file.Commit().error, WriteError::ScriptAttributes);
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
 }
 
 // Names outside every ANSI code page reach the system whole.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,9 +227,10 @@ TEST(ConvertProgramOnWindows, StandardOutputCarriesExactlyTheScript) {
     }
 }
 
-// Ctrl-C while a large page is converted ends the program, never in the middle of putting
-// the script in place: the old script or the whole new one, and no hidden file.
-TEST(ConvertProgramOnWindows, InterruptLeavesAWholeScriptAndNoHiddenFile) {
+// A program that converts a large page over an old script and is ended, once it reports
+// that it writes, by `end`: the old script or the whole new one is left, and no hidden file.
+// Its exit status; STILL_ACTIVE when `end` could not be delivered.
+DWORD EndWhileWriting(const std::function<bool(const testing::StartedProgram&)>& end) {
     TempFolder folder;
     std::string page;
     while (page.size() < 64 * 1024 * 1024) {
@@ -241,8 +243,8 @@ TEST(ConvertProgramOnWindows, InterruptLeavesAWholeScriptAndNoHiddenFile) {
     while (program.Log().find("Processing...") == std::string::npos &&
            program.Wait(10) == STILL_ACTIVE) {
     }
-    if (!program.Interrupt()) {
-        GTEST_SKIP() << "the program has no console to send Ctrl-C through";
+    if (!end(program)) {
+        return STILL_ACTIVE;
     }
     const DWORD status = program.Wait();
     EXPECT_TRUE(status == 0 || status == STATUS_CONTROL_C_EXIT) << status;
@@ -256,6 +258,39 @@ TEST(ConvertProgramOnWindows, InterruptLeavesAWholeScriptAndNoHiddenFile) {
         ::Sleep(10);
     }
     EXPECT_EQ(folder.Names(), left);
+    return status;
+}
+
+// Ctrl-C while a large page is converted ends the program, never in the middle of putting
+// the script in place.
+TEST(ConvertProgramOnWindows, InterruptLeavesAWholeScriptAndNoHiddenFile) {
+    if (EndWhileWriting([](const testing::StartedProgram& p) { return p.Interrupt(); }) ==
+        STILL_ACTIVE) {
+        GTEST_SKIP() << "the program has no console to send Ctrl-C through";
+    }
+}
+
+// So do Ctrl-Break, a closed console, a log-off and a shutdown, which the system hands to
+// the program on a thread of its own.
+TEST(ConvertProgramOnWindows, ClosedConsoleLeavesAWholeScriptAndNoHiddenFile) {
+    struct Event {
+        const char* shape;
+        DWORD event;
+    };
+    const Event events[] = {
+        {"break", CTRL_BREAK_EVENT},
+        {"close", CTRL_CLOSE_EVENT},
+        {"logoff", CTRL_LOGOFF_EVENT},
+        {"shutdown", CTRL_SHUTDOWN_EVENT},
+    };
+    for (const Event& e : events) {
+        SCOPED_TRACE(e.shape);
+        EXPECT_NE(EndWhileWriting([&e](const testing::StartedProgram& p) {
+                      return p.RaiseConsoleEvent(e.event);
+                  }),
+                  static_cast<DWORD>(STILL_ACTIVE))
+            << "not delivered: error " << ::GetLastError();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // tagsmith-convert.exe --watch as a real process on a real folder: saves in place and by a
 // new file renamed over the page, a page that goes and comes back, its folder removed or
-// moved away and made anew, more folders than one wait takes, and Ctrl-C.
+// moved away and made anew, more folders than one wait takes, Ctrl-C and a closed console.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -179,6 +179,32 @@ TEST_F(WatchTest, InterruptEndsWithStatusZeroAndLeavesOneWholeScript) {
     EXPECT_EQ(watch.Wait(static_cast<DWORD>(kPatience / 1ms)), 0U) << watch.Log();
     EXPECT_EQ(ReadFile(script), FormatScript("first"));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"}));
+}
+
+// A closed console, a log-off or a shutdown ends the watch, by the status of an ended
+// console program, and leaves the whole script and no hidden file.
+TEST_F(WatchTest, ClosedConsoleLogOffOrShutdownEndsTheWatch) {
+    struct Event {
+        const char* shape;
+        DWORD event;
+    };
+    const Event events[] = {
+        {"close", CTRL_CLOSE_EVENT},
+        {"logoff", CTRL_LOGOFF_EVENT},
+        {"shutdown", CTRL_SHUTDOWN_EVENT},
+    };
+    for (const Event& e : events) {
+        WriteFile(page, e.shape);
+        const StartedProgram watch(TAGSMITH_CONVERT_PROGRAM, folder.Path(),
+                                   {"--watch", "index.html"});
+        ASSERT_TRUE(ShowsWithin(watch, kWatching, 1)) << e.shape << watch.Log();
+        ASSERT_TRUE(watch.RaiseConsoleEvent(e.event)) << e.shape << " " << ::GetLastError();
+        EXPECT_EQ(watch.Wait(static_cast<DWORD>(kPatience / 1ms)),
+                  static_cast<DWORD>(STATUS_CONTROL_C_EXIT))
+            << e.shape << watch.Log();
+        EXPECT_EQ(ReadFile(script), FormatScript(e.shape)) << e.shape;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"index.html", "index.pl"})) << e.shape;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "started_program.h"
 
+#include <cstdint>
+
 #include "files.h"
 #include "windows/wide_text.h"
 
@@ -102,6 +104,27 @@ bool StartedProgram::Interrupt() const {
     const bool sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
     ::FreeConsole();
     return sent;
+}
+
+// The system's console routine lies in a system library, at the same address in every
+// process.
+bool StartedProgram::RaiseConsoleEvent(DWORD event) const {
+    const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    const FARPROC routine = kernel == nullptr ? nullptr : ::GetProcAddress(kernel, "CtrlRoutine");
+    if (routine == nullptr) {
+        return false;
+    }
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the event is the routine's one argument
+    auto* const argument = reinterpret_cast<void*>(static_cast<std::uintptr_t>(event));
+    // The routine takes the event as its thread's argument.
+    auto* const start = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(routine));
+    const HANDLE thread =
+        ::CreateRemoteThread(process_.hProcess, nullptr, 0, start, argument, 0, nullptr);
+    if (thread == nullptr) {
+        return false;
+    }
+    ::CloseHandle(thread);
+    return true;
 }
 
 }  // namespace tagsmith::testing

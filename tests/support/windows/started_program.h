@@ -38,6 +38,11 @@ public:
     // Sends it Ctrl-C, as its console does; false where it has no console.
     bool Interrupt() const;
 
+    // Hands it a console event (a closed console, a log-off, a shutdown) as the system
+    // does: the system's console routine started on a thread of the program, with the
+    // event. False where that cannot be done.
+    bool RaiseConsoleEvent(DWORD event) const;
+
 private:
     std::string log_;
     std::string output_;

@@ -42,10 +42,15 @@ std::string FolderOf(std::string_view path);
 std::string NameOf(std::string_view path);
 
 // What the directory query tells of a path: a regular file (links followed) is
-// found; folders, devices, sockets, FIFOs and missing paths are not.
+// found; folders, devices, sockets, FIFOs and missing paths are not. On Windows the query
+// lists normal files only: a hidden or system file is there but unlisted; and it reports
+// the file's stored name, which a pattern ("*", "?") or a short alias does not spell: that
+// file is there under another name.
 enum class FileQuery {
     Found,
     Missing,
+    Unlisted,
+    OtherName,
     Unanswered,  // the path cannot be queried at all (too long, a component is a file…)
 };
 
@@ -56,7 +61,8 @@ inline bool PageFound(const std::string& path) {
     return QueryRegularFile(path) == FileQuery::Found;
 }
 
-// A script counts as existing unless the query says it is missing: the safe answer.
+// A script counts as existing unless the query says it is missing: the safe answer, so
+// that an unlisted script, or one named by its alias, is asked about before it is replaced.
 inline bool ScriptExists(const std::string& path) {
     return QueryRegularFile(path) != FileQuery::Missing;
 }
