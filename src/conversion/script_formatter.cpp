@@ -134,10 +134,11 @@ void ScriptFormatter::EndLine() {
 
 const char* ScriptFormatter::FeedWithRoom(const char* p, const char* const end) {
     char* out = block_.data() + used_;
-    char* const last_block = block_.data() + block_.size() - kLargestBlockStep;
-    char* const last_byte = block_.data() + block_.size() - kLargestByteStep;
+    char* const block_end = block_.data() + block_.size();
+    const auto room = [&out, block_end] { return static_cast<std::size_t>(block_end - out); };
     // Whole blocks, while the page holds one more past this one for the copy after a mark.
-    while (end - p > static_cast<std::ptrdiff_t>(2 * plain_bytes::kBlock) && out <= last_block) {
+    while (static_cast<std::size_t>(end - p) > 2 * plain_bytes::kBlock &&
+           room() >= kLargestBlockStep) {
         plain_bytes::CopyBlock(p, out);
         auto [stops, returns] = plain_bytes::Scan(p);
         std::size_t done = 0;  // bytes of the block written out
@@ -157,7 +158,7 @@ const char* ScriptFormatter::FeedWithRoom(const char* p, const char* const end) 
         p += taken;
     }
     // The rest byte by byte: the end of the page or of the sink's block is near.
-    while (p != end && out <= last_byte) {
+    while (p != end && room() >= kLargestByteStep) {
         const char byte = *p++;
         if (byte != kQuote && byte != kCarriageReturn) {
             *out++ = byte;
