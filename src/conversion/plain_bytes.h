@@ -19,6 +19,8 @@ namespace tagsmith::plain_bytes {
 // 64 bytes, one bit each in a 64-bit word: on a 300 MB page made of the benchmark's site
 // (a mark every 22 bytes) the formatter took 0.063 s of user time, against 0.080 s with
 // blocks of 32 bytes and 0.101 s with 16 (medians of 5 runs of the formatter alone).
+// AVX2 made the formatter alone 0.057 s against SSE2's 0.064 s, but the whole process built
+// for it used as much cpu (0.998 times, 21 pairs): SSE2 serves every x86-64.
 inline constexpr std::size_t kBlock = 64;
 
 struct Marks {
