@@ -11,12 +11,6 @@ namespace tagsmith {
 // 256 KiB cost 18% more cpu; 4 MiB gained nothing and took the peak from 6.8 to 12.9 MiB.
 inline constexpr std::size_t kBlockSize = 1024 * 1024;
 
-// Scripts are written from blocks of 2 MiB, half as many hand-overs to the writing thread:
-// on the 300 MB page 3% less cpu and 2 to 7% less wall time than 1 MiB (medians of four
-// runs of 11 to 21 pairs), for a peak of 8.9 MiB instead of 6.7; 512 KiB cost 7% more cpu,
-// 256 KiB 14%, and 4 MiB saved no more cpu than 2.
-inline constexpr std::size_t kWriteBlockSize = 2 * 1024 * 1024;
-
 // A page that fits one block is read into it (a larger one is mapped instead); on a large
 // page the script is written from two, one filled while the other is written: four cost a
 // 300 MB page 2% more wall time and 8% more cpu.
