@@ -4,7 +4,9 @@
 // Input layout: the first byte, modulo 16, is the count of block-size bytes that follow;
 // the page is the rest. The page is fed in blocks of those sizes in turn (a size of 0
 // feeds an empty block); with no sizes it is fed whole. The first byte's high four bits
-// choose the size of the blocks the script is built in: 2 to 47 bytes, or 64 KiB for 15.
+// choose the size of the blocks the script is built in: 2 to 38 bytes for 0 to 12, just
+// below and just above the room the formatter needs to convert a whole block of the page
+// for 13 and 14, or 64 KiB for 15.
 
 #include <algorithm>
 #include <cstddef>
@@ -15,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "plain_bytes.h"
 #include "reference_script.h"
+#include "script_format.h"
 #include "script_formatter.h"
 #include "string_sink.h"
 
@@ -62,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view page(reinterpret_cast<const char*>(data) + offset, size - offset);
     const std::size_t out_choice = data[0] / 16;
-    const std::size_t out_size = out_choice == 15 ? 64 * 1024 : 2 + 3 * out_choice;
+    constexpr std::size_t kBlockRoom =
+        tagsmith::plain_bytes::kBlock * (tagsmith::script_format::kLineBreak.size() + 1);
+    const std::size_t out_size = out_choice == 15   ? 64 * 1024
+                                 : out_choice == 14 ? kBlockRoom + 1
+                                 : out_choice == 13 ? kBlockRoom - 1
+                                                    : 2 + 3 * out_choice;
     if (StreamedScript(page, sizes, out_size) != tagsmith::testing::ReferenceScript(page)) {
         std::fputs("streamed script differs from the reference\n", stderr);
         std::abort();

@@ -1,6 +1,9 @@
 #include "script_formatter.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -54,9 +57,28 @@ char* Put(char* out, std::string_view bytes) {
     return out + bytes.size();
 }
 
-// The most one step of FeedWithRoom writes: the plain bytes of a chunk before its mark,
-// then a line break.
-constexpr std::size_t kLargestStep = plain_bytes::kChunk + script_format::kLineBreak.size();
+// What a mark of a block becomes, stored whole, of which the first kMarkSizes[kind]
+// bytes count: a quote (kind 0) its escape, a CR (kind 1) the break between two prints.
+constexpr std::size_t kMarkStore = 16;
+static_assert(kEscapedQuote.size() <= kMarkStore && script_format::kLineBreak.size() <= kMarkStore);
+
+constexpr std::array<char, kMarkStore> StoredMark(std::string_view bytes) {
+    std::array<char, kMarkStore> stored{};
+    std::copy(bytes.begin(), bytes.end(), stored.begin());
+    return stored;
+}
+
+constexpr std::array<std::array<char, kMarkStore>, 2> kMarkBytes = {
+    StoredMark(kEscapedQuote), StoredMark(script_format::kLineBreak)};
+constexpr std::array<std::size_t, 2> kMarkSizes = {kEscapedQuote.size(),
+                                                   script_format::kLineBreak.size()};
+
+// The most one block of FeedWithRoom writes, its last copy whole: a line break for every
+// byte, then a block.
+constexpr std::size_t kLargestBlockStep =
+    plain_bytes::kBlock * script_format::kLineBreak.size() + plain_bytes::kBlock;
+// The most one byte writes: a line break.
+constexpr std::size_t kLargestByteStep = script_format::kLineBreak.size();
 
 }  // namespace
 
@@ -112,23 +134,37 @@ void ScriptFormatter::EndLine() {
 
 const char* ScriptFormatter::FeedWithRoom(const char* p, const char* const end) {
     char* out = block_.data() + used_;
-    char* const last_step = block_.data() + block_.size() - kLargestStep;
-    while (p != end && out <= last_step) {
-        if (static_cast<std::size_t>(end - p) >= plain_bytes::kChunk) {
-            const auto marks = plain_bytes::CopyChunk(p, out);
-            if (marks == 0) {
-                p += plain_bytes::kChunk;
-                out += plain_bytes::kChunk;
-                continue;
-            }
-            const std::size_t plain = plain_bytes::FirstMarked(marks);
-            p += plain;
-            out += plain;
-        } else if (*p != kQuote && *p != kCarriageReturn) {
-            *out++ = *p++;
+    char* const block_end = block_.data() + block_.size();
+    const auto room = [&out, block_end] { return static_cast<std::size_t>(block_end - out); };
+    // Whole blocks, while the page holds one more past this one for the copy after a mark.
+    while (static_cast<std::size_t>(end - p) > 2 * plain_bytes::kBlock &&
+           room() >= kLargestBlockStep) {
+        plain_bytes::CopyBlock(p, out);
+        auto [stops, returns] = plain_bytes::Scan(p);
+        std::size_t done = 0;  // bytes of the block written out
+        while (stops != 0) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(stops));
+            out += at - done;
+            const std::size_t kind = (returns >> at) & 1U;
+            std::memcpy(out, kMarkBytes[kind].data(), kMarkStore);
+            out += kMarkSizes[kind];
+            // A CR's LF goes with it; this may take the first byte of the next block.
+            done = at + 1 + (kind & static_cast<std::size_t>(p[at + 1] == kLineFeed));
+            plain_bytes::CopyBlock(p + done, out);
+            stops &= stops - 1;
+        }
+        const std::size_t taken = std::max(done, plain_bytes::kBlock);
+        out += taken - done;
+        p += taken;
+    }
+    // The rest byte by byte: the end of the page or of the sink's block is near.
+    while (p != end && room() >= kLargestByteStep) {
+        const char byte = *p++;
+        if (byte != kQuote && byte != kCarriageReturn) {
+            *out++ = byte;
             continue;
         }
-        if (*p++ == kQuote) {
+        if (byte == kQuote) {
             out = Put(out, kEscapedQuote);
             continue;
         }
@@ -175,7 +211,7 @@ void ScriptFormatter::Feed(std::string_view block) {
     }
     while (p != end) {
         OpenLine();
-        p = block_.size() - used_ >= kLargestStep ? FeedWithRoom(p, end) : FeedOneRun(p, end);
+        p = block_.size() - used_ >= kLargestByteStep ? FeedWithRoom(p, end) : FeedOneRun(p, end);
     }
 }
 

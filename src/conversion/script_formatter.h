@@ -25,8 +25,9 @@ public:
     void Finish();
 
 private:
-    // Converts from `p` while the block has room for the largest step, in one loop
-    // with no call per line or per quote; returns where it stopped.
+    // Converts from `p` while the block has room for the largest step: whole blocks of
+    // the page with no branch per quote or per line, then byte by byte near the end of
+    // the page or of the sink's block; no call either way. Returns where it stopped.
     const char* FeedWithRoom(const char* p, const char* end);
     // Converts one run up to and including its CR, across blocks; returns what follows.
     const char* FeedOneRun(const char* p, const char* end);

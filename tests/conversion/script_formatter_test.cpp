@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "format_script.h"
+#include "plain_bytes.h"
+#include "script_format.h"
 #include "string_sink.h"
 
 namespace tagsmith {
@@ -77,6 +80,24 @@ std::string DenseMarks() {
     return page;
 }
 
+std::string RepeatedText(const std::string& text, std::size_t times) {
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+// Lines of 0 to 200 bytes, each ended by CR LF, so that the line ends fall at every
+// offset of the blocks the page is scanned in.
+std::string CrLfAtEveryOffset() {
+    std::string page;
+    for (std::size_t length = 0; length <= 200; ++length) {
+        page += std::string(length, static_cast<char>('a' + length % 26)) + "\r\n";
+    }
+    return page;
+}
+
 // The same page split as the format defines it: lines end at CR or CR LF.
 std::vector<std::string> EscapedLines(const std::string& page) {
     std::vector<std::string> lines;
@@ -122,15 +143,28 @@ const std::vector<PageCase> kPages = {
     {"marks/dense_every_distance", DenseMarks(), EscapedLines(DenseMarks())},
     {"marks/quote_ends_page", std::string(40, 'q') + "\"", {std::string(40, 'q') + "\\\""}},
     {"marks/cr_ends_page_after_chunks", std::string(40, 'r') + "\r", {std::string(40, 'r')}},
+    // Every byte a mark: the most a block of the page can become.
+    {"marks/all_quotes", std::string(3000, '"'), {RepeatedText("\\\"", 3000)}},
+    {"marks/all_crs", std::string(3000, '\r'), std::vector<std::string>(3000)},
+    {"marks/all_crlfs", RepeatedText("\r\n", 1500), std::vector<std::string>(1500)},
+    // A CR ends one block of the page and its LF opens the next, at each offset.
+    {"marks/crlf_across_every_offset", CrLfAtEveryOffset(), EscapedLines(CrLfAtEveryOffset())},
 };
+
+constexpr std::size_t kByteRoom = script_format::kLineBreak.size();
+constexpr std::size_t kBlockRoom = plain_bytes::kBlock * (kByteRoom + 1);
 
 TEST(ScriptFormatter, EveryPageGivesItsScriptInEveryBlockSize) {
     for (const auto& c : kPages) {
         const std::string expected = ExpectedScript(c.lines);
         EXPECT_EQ(FormatScript(c.page), expected) << c.name << " whole";
-        for (std::size_t block : {1u, 2u, 3u, 4096u}) {
-            // 29 to 31: just past the room the formatter's fast steps need.
-            for (std::size_t out : {2u, 3u, 29u, 30u, 31u, 4096u}) {
+        // 128 to 130: around the least the formatter scans whole blocks of.
+        for (std::size_t block : {1u, 2u, 3u, 128u, 129u, 130u, 4096u}) {
+            // Around the room of a step byte by byte (a line break) and of a whole block
+            // (a line break for each of its bytes, then the block).
+            for (const std::size_t out :
+                 std::initializer_list<std::size_t>{2, 3, kByteRoom, kByteRoom + 1, kBlockRoom - 1,
+                                                    kBlockRoom, kBlockRoom + 1, 4096}) {
                 EXPECT_EQ(FormatInBlocks(c.page, block, out), expected)
                     << c.name << " block " << block << " out " << out;
             }
