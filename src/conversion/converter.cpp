@@ -72,7 +72,7 @@ ConversionOutcome Converter::ConvertFile() {
             return ReportWriteFailure({WriteError::ScriptLinkRefused, EACCES});  // nothing asked
         }
         shown = ScriptShown(state_.OutputPath, target);
-        asked = ScriptExists(state_.OutputPath);
+        asked = ScriptCountsAsExisting(target);
         if (asked && KeepsExistingScript(shown)) {
             return ConversionOutcome::KeptExisting;
         }

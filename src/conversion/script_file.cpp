@@ -21,6 +21,7 @@
 
 #include "engine_blocks.h"
 #include "file_io.h"
+#include "process_id.h"
 #include "script_target.h"
 #include "tagsmith/paths.h"
 #include "tagsmith/termination_signals.h"
@@ -57,9 +58,9 @@ bool FileSystemHasNoUnnamedFiles(int error_number) {
 // converting pages of one folder at once do not try the same names in turn (a quarter
 // of a site's links did, with one count per page).
 std::string HiddenName() {
-    static const pid_t pid = ::getpid();  // a call a page otherwise; children exec
     static std::atomic<unsigned> next{0};
-    return ".tagsmith-" + std::to_string(pid) + "-" + std::to_string(next.fetch_add(1));
+    return ".tagsmith-" + std::to_string(ThisProcess().pid) + "-" +
+           std::to_string(next.fetch_add(1));
 }
 static_assert(sizeof ".tagsmith--" + std::numeric_limits<pid_t>::digits10 + 1 + 2 <=
                   kScratchNameMax,
@@ -94,42 +95,53 @@ bool CanBeNamedThroughProc(int fd) {
     return works;
 }
 
-bool AskFolderKeepsEveryName(int folder) {
-    UniqueFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+// A folder marked append-only (or immutable) lets no name in it be removed or renamed
+// away; that cannot be undone once something is linked into it. A default access list
+// gives the files made in it their bits instead of the umask. What cannot be asked counts
+// as both.
+FolderAnswers AskFolder(int folder) {
+    const UniqueFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     int flags = 0;
-    return fd && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
-           (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    FolderAnswers answers;
+    answers.keeps_every_name = fd && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+                               (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    const ssize_t default_list =
+        fd ? ::fgetxattr(fd.Get(), "system.posix_acl_default", nullptr, 0) : -1;
+    answers.default_access_list =
+        default_list > 0 || (default_list < 0 && errno != ENODATA && errno != ENOTSUP);
+    return answers;
 }
 
-// How long the answer for a folder is kept: long enough for the pages of a site, which
+// How long the answers for a folder are kept: long enough for the pages of a site, which
 // follow each other within milliseconds; too short for a flag to be set between two
 // conversions that a person starts.
 constexpr std::chrono::seconds kFolderAnswerKept{1};
 
-// A folder marked append-only (or immutable) lets no name in it be removed or renamed
-// away; that cannot be undone once something is linked into it. The answer of the last
-// folder asked is kept a moment, the folder known by its device and inode: one status
-// call instead of three for each further page of a site.
-bool FolderKeepsEveryName(int folder) {
-    struct stat status {};
-    if (::fstat(folder, &status) != 0) {
-        return AskFolderKeepsEveryName(folder);
-    }
+// The answers of the last folder asked are kept a moment, the folder known by its device
+// and inode: one status call instead of four for each further page of a site.
+FolderAnswers AnswersFor(int folder, const struct stat& status) {
     static std::mutex mutex;
     static dev_t last_device = 0;
     static ino_t last_inode = 0;
     static std::chrono::steady_clock::time_point asked;
-    static bool last_answer = false;
+    static FolderAnswers last_answers;
     const auto now = std::chrono::steady_clock::now();
     const std::lock_guard lock(mutex);
     if (last_inode == 0 || status.st_dev != last_device || status.st_ino != last_inode ||
         now - asked >= kFolderAnswerKept) {
-        last_answer = AskFolderKeepsEveryName(folder);
+        last_answers = AskFolder(folder);
         last_device = status.st_dev;
         last_inode = status.st_ino;
         asked = now;
     }
-    return last_answer;
+    return last_answers;
+}
+
+// Made with the bits it is to have where nothing takes any away or adds any: no set-id
+// bits (which a change of owner clears), none that the umask removes, no default access
+// list. A site's scripts usually are: a call a page less.
+bool ModeGivenAtCreation(mode_t mode, const FolderAnswers& folder) {
+    return (mode & 07000) == 0 && (mode & CurrentUmask()) == 0 && !folder.default_access_list;
 }
 
 bool RenameNotSupported(int error_number) {
@@ -212,10 +224,11 @@ WriteResult ScriptFile::CreateTemporary() {
     if (!folder_ && errno == EACCES) {
         folder_.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
-    if (!folder_) {
+    if (!folder_ || ::fstat(folder_.Get(), &folder_status_) != 0) {
         return Failure(WriteError::TemporaryFile);
     }
-    const bool keeps_every_name = FolderKeepsEveryName(folder_.Get());
+    folder_answers_ = AnswersFor(folder_.Get(), folder_status_);
+    const bool keeps_every_name = folder_answers_.keeps_every_name;
     if (keeps_every_name && target_exists_) {
         return Failure(WriteError::ScriptReplace, EPERM);
     }
@@ -230,7 +243,9 @@ WriteResult ScriptFile::CreateTemporary() {
 }
 
 WriteResult ScriptFile::CreateUnnamed(bool& unsupported) {
-    fd_.Reset(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    const mode_t mode = WantedMode();
+    const bool given = ModeGivenAtCreation(mode, folder_answers_);
+    fd_.Reset(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, given ? mode : 0666));
     if (!fd_) {
         unsupported = FileSystemHasNoUnnamedFiles(errno);
         return Failure(WriteError::TemporaryFile);
@@ -240,6 +255,7 @@ WriteResult ScriptFile::CreateUnnamed(bool& unsupported) {
         unsupported = true;
         return Failure(WriteError::TemporaryFile, ENOENT);
     }
+    mode_given_ = given;
     return {};
 }
 
@@ -269,14 +285,17 @@ WriteResult ScriptFile::CreateNamed() {
     return Failure(WriteError::TemporaryFile, EEXIST);
 }
 
+// The old script's bits, or those of a new file.
+mode_t ScriptFile::WantedMode() const {
+    return target_exists_ ? target_status_.st_mode & 07777 : 0666 & ~CurrentUmask();
+}
+
 WriteResult ScriptFile::SetPermissions() {
-    mode_t mode = 0666 & ~CurrentUmask();
     if (target_exists_) {
-        mode = target_status_.st_mode & 07777;
         KeepOwnership();
     }
     // Before the attributes: an access list copied after it sets the group's bits again.
-    if (::fchmod(fd_.Get(), mode) != 0) {
+    if (!mode_given_ && ::fchmod(fd_.Get(), WantedMode()) != 0) {
         return Failure(WriteError::TemporaryFile);
     }
     if (!target_exists_) {
@@ -291,12 +310,28 @@ WriteResult ScriptFile::SetPermissions() {
 // The old script's owner where we may (as root, or when it is ours), else its group where
 // we are a member of it; a script that keeps neither is the writer's, which is told.
 void ScriptFile::KeepOwnership() {
+    if (OwnershipKeptAlready()) {
+        return;
+    }
     const int fd = fd_.Get();
     if (::fchown(fd, target_status_.st_uid, target_status_.st_gid) == 0 ||
         ::fchown(fd, static_cast<uid_t>(-1), target_status_.st_gid) == 0) {
         return;
     }
-    ownership_lost_ = target_status_.st_uid != ::geteuid();
+    ownership_lost_ = target_status_.st_uid != ThisProcess().user;
+}
+
+// A new file is the writer's, in the folder's group where the folder passes its group on
+// (set-group-id, or a mount that always does) and in the writer's otherwise: the old
+// script's owner and group are kept already where they are the same whichever rule holds.
+bool ScriptFile::OwnershipKeptAlready() const {
+    const ProcessIds writer = ThisProcess();
+    if (target_status_.st_uid != writer.user) {
+        return false;
+    }
+    const bool folder_group = (folder_status_.st_mode & S_ISGID) != 0;
+    return target_status_.st_gid == folder_status_.st_gid &&
+           (folder_group || target_status_.st_gid == writer.group);
 }
 
 // Every extended attribute of the old script, its access list (system.posix_acl_access)

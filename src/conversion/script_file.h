@@ -17,6 +17,12 @@
 
 namespace tagsmith {
 
+// What the script's folder tells of the files made in it.
+struct FolderAnswers {
+    bool keeps_every_name = false;     // append-only or immutable: nothing can be renamed away
+    bool default_access_list = false;  // new files take their bits from it, not the umask
+};
+
 // A new script that takes the place of the old one only once it is complete: it is
 // written to an unnamed (or, where the file system has none, a hidden) file in the
 // script's folder, flushed to disk and then renamed over the script. Until Commit
@@ -50,8 +56,10 @@ private:
     WriteResult CreateTemporary();
     WriteResult CreateUnnamed(bool& unsupported);
     WriteResult CreateNamed();
+    mode_t WantedMode() const;
     WriteResult SetPermissions();
     void KeepOwnership();
+    bool OwnershipKeptAlready() const;
     WriteResult CopyExtendedAttributes();
     WriteResult CopyFileFlags();
     WriteResult PutInPlace();
@@ -61,15 +69,18 @@ private:
     WriteResult MoveToNewName();
     void RemoveScratch();
 
-    std::string target_;        // the file that is replaced (trusted links followed)
-    std::string target_name_;   // its name in its folder
-    UniqueFd folder_;           // the script's folder; every name is made relative to it
+    std::string target_;       // the file that is replaced (trusted links followed)
+    std::string target_name_;  // its name in its folder
+    UniqueFd folder_;          // the script's folder; every name is made relative to it
+    struct stat folder_status_ {};
+    FolderAnswers folder_answers_;
     ScratchName scratch_;       // forgotten before the folder closes
     std::string scratch_name_;  // the hidden file's name, when it has one
     UniqueFd fd_;
     bool target_exists_ = false;
     struct stat target_status_ {};
     std::uint64_t target_attributes_ = 0;     // its statx attributes
+    bool mode_given_ = false;                 // the file was made with its bits
     bool ownership_lost_ = false;             // the new script is the writer's, group too
     std::optional<BackgroundWriter> writer_;  // ends before fd_ closes
     int write_error_ = 0;                     // of the writes on the calling thread

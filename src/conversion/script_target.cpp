@@ -101,4 +101,12 @@ ScriptTarget FindScriptTarget(const std::string& script_path) {
     }
 }
 
+// The target's own status answers what a query of the path would: one call a page less.
+bool ScriptCountsAsExisting(const ScriptTarget& target) {
+    if (target.exists) {
+        return S_ISREG(target.status.st_mode);
+    }
+    return !target.result.Ok() && target.result.error_number != ENOENT;
+}
+
 }  // namespace tagsmith

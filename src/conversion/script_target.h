@@ -24,4 +24,9 @@ struct ScriptTarget {
 
 ScriptTarget FindScriptTarget(const std::string& script_path);
 
+// Whether the script found counts as existing, so that its replacement is asked about: a
+// regular file is there, or the path cannot be queried at all (the safe answer). Nothing
+// there, a link that leads nowhere and a file of another kind do not count.
+bool ScriptCountsAsExisting(const ScriptTarget& target);
+
 }  // namespace tagsmith
