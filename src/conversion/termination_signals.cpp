@@ -71,9 +71,28 @@ bool IsFaultSignal(int signal_number) {
     return false;
 }
 
-// A fault signal that someone sent while this thread was inside a step, which could not
-// hold it back: raised again when the step is done.
+// The first signal that came while this thread was inside its announced step, raised
+// again when the step is done; and whether a fault signal sent by someone is among them.
 std::atomic<int> deferred_signal{0};
+std::atomic<bool> fault_deferred{false};
+
+// True when the signal waits for the end of the step that this thread has announced. A
+// held-back signal always does: the step holds nothing back, which saves two calls a step.
+// So does a fault signal that was sent (si_code 0 or below, or the kernel's, as from a
+// tracer), the first time; one that comes again at once is a fault that repeats as its
+// instruction is retried. A real fault, or an abort of the step itself, ends the process now.
+bool DeferredToStepEnd(int signal_number, const siginfo_t& info) {
+    if (IsFaultSignal(signal_number) &&
+        ((info.si_code > 0 && info.si_code != SI_KERNEL) || fault_deferred.exchange(true))) {
+        return false;
+    }
+    if (signal_number == SIGABRT && info.si_code == SI_TKILL && info.si_pid == ::getpid()) {
+        return false;
+    }
+    int none = 0;
+    deferred_signal.compare_exchange_strong(none, signal_number);
+    return true;
+}
 
 // True when this handler is to end the process; false when the signal has been passed to
 // the thread inside a step, which handles it when the step is done.
@@ -84,11 +103,7 @@ bool TakeTheEnd(int signal_number, const siginfo_t& info) {
             WaitForTheEnd();  // another thread's handler ends the process
         }
         if (::pthread_equal(seen, ::pthread_self()) != 0) {
-            // A fault signal that was sent (si_code 0 or below, or the kernel's, as from a
-            // tracer) waits for the step's end; one that comes again at once is a fault
-            // that repeats as its instruction is retried, and ends the process now.
-            if (IsFaultSignal(signal_number) && (info.si_code <= 0 || info.si_code == SI_KERNEL) &&
-                deferred_signal.exchange(signal_number) == 0) {
+            if (DeferredToStepEnd(signal_number, info)) {
                 return false;
             }
             protocol_state.store(kEnding);  // a fault or abort inside the step itself
@@ -184,10 +199,14 @@ UninterruptedStep::UninterruptedStep() {
         WaitForTheEnd();  // a handler is removing the files: nothing new may be made
     }
     pthread_t seen = kIdle;
-    // One step at a time is announced; a second at once is still blocked on its thread.
+    // One step at a time is announced, and a handler on its thread defers to its end; a
+    // second at once holds the signals back on its own thread instead.
     announced_ = protocol_state.compare_exchange_strong(seen, ::pthread_self());
     if (seen == kEnding) {
         WaitForTheEnd();  // a handler has removed the files: nothing new may be made
+    }
+    if (!announced_) {
+        blocked_.emplace();
     }
 }
 
@@ -196,6 +215,7 @@ UninterruptedStep::~UninterruptedStep() {
     steps_under_way.fetch_sub(1);
     if (announced_) {
         protocol_state.store(kIdle);
+        fault_deferred.store(false);
         if (const int signal_number = deferred_signal.exchange(0); signal_number != 0) {
             ::raise(signal_number);
         }

@@ -4,6 +4,8 @@
 #include <signal.h>
 #endif
 
+#include <optional>
+
 namespace tagsmith {
 
 #ifndef _WIN32
@@ -43,9 +45,11 @@ private:
 };
 
 // A step that must finish or not begin, such as linking a file under a hidden name and
-// renaming it over the script: the signals are held back from this thread, and a
-// handler that runs on another thread meanwhile passes its signal on to this one. Once a
-// handler has begun to end the process, no step begins: the constructor waits for the end.
+// renaming it over the script: a handler that runs on this thread meanwhile leaves its
+// signal for the step's end, and one that runs on another thread passes its signal on to
+// this one. A step that begins while another thread's is under way holds the signals back
+// from its thread instead. Once a handler has begun to end the process, no step begins:
+// the constructor waits for the end.
 class UninterruptedStep {
 public:
     UninterruptedStep();
@@ -54,7 +58,7 @@ public:
     UninterruptedStep& operator=(const UninterruptedStep&) = delete;
 
 private:
-    TerminationSignalsBlocked blocked_;
+    std::optional<TerminationSignalsBlocked> blocked_;
     bool announced_ = false;
 };
 
