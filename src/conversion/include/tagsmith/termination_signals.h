@@ -4,8 +4,6 @@
 #include <signal.h>
 #endif
 
-#include <optional>
-
 namespace tagsmith {
 
 #ifndef _WIN32
@@ -47,9 +45,8 @@ private:
 // A step that must finish or not begin, such as linking a file under a hidden name and
 // renaming it over the script: a handler that runs on this thread meanwhile leaves its
 // signal for the step's end, and one that runs on another thread passes its signal on to
-// this one. A step that begins while another thread's is under way holds the signals back
-// from its thread instead. Once a handler has begun to end the process, no step begins:
-// the constructor waits for the end.
+// this one (or waits for it). Once a handler has begun to end the process, no step
+// begins: the constructor waits for the end.
 class UninterruptedStep {
 public:
     UninterruptedStep();
@@ -58,7 +55,6 @@ public:
     UninterruptedStep& operator=(const UninterruptedStep&) = delete;
 
 private:
-    std::optional<TerminationSignalsBlocked> blocked_;
     bool announced_ = false;
 };
 
