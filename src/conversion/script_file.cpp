@@ -167,8 +167,9 @@ void ScriptFile::RemoveScratch() {
 }
 
 WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page, bool background,
-                              ExistingScript existing, const std::string& expected_target) {
-    if (auto result = ResolveTarget(path, page, existing, expected_target); !result.Ok()) {
+                              ExistingScript existing, const std::string& expected_target,
+                              const ScriptTarget* found) {
+    if (auto result = ResolveTarget(path, page, existing, expected_target, found); !result.Ok()) {
         return result;
     }
     if (auto result = CreateTemporary(); !result.Ok()) {
@@ -184,8 +185,9 @@ WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page,
 }
 
 WriteResult ScriptFile::ResolveTarget(const std::string& path, const FileIdentity& page,
-                                      ExistingScript existing, const std::string& expected_target) {
-    ScriptTarget found = FindScriptTarget(path);
+                                      ExistingScript existing, const std::string& expected_target,
+                                      const ScriptTarget* known) {
+    ScriptTarget found = known != nullptr ? *known : FindScriptTarget(path);
     if (!found.result.Ok()) {
         return found.result;
     }

@@ -12,6 +12,7 @@
 #include "existing_script.h"
 #include "file_identity.h"
 #include "scratch_name.h"
+#include "script_target.h"
 #include "tagsmith/unique_fd.h"
 #include "tagsmith/write_result.h"
 
@@ -38,10 +39,11 @@ public:
     // Prepares the new script for `path`; `page` is the identity of the open page, which
     // the script must never be. With `background`, blocks are written on a thread of
     // their own; otherwise each is written as it is handed over. A non-empty
-    // `expected_target` is the file that `path` must lead to (see ScriptTarget).
+    // `expected_target` is the file that `path` must lead to (see ScriptTarget); a non-null
+    // `found` is what FindScriptTarget has just told of `path` (see WriteScript).
     WriteResult Begin(const std::string& path, const FileIdentity& page, bool background,
                       ExistingScript existing = ExistingScript::MayBeReplaced,
-                      const std::string& expected_target = {});
+                      const std::string& expected_target = {}, const ScriptTarget* found = nullptr);
 
     // Writes or queues the filled block and lends the next; the first failure sticks
     // and is told by Error and Commit.
@@ -52,7 +54,8 @@ public:
 
 private:
     WriteResult ResolveTarget(const std::string& path, const FileIdentity& page,
-                              ExistingScript existing, const std::string& expected_target);
+                              ExistingScript existing, const std::string& expected_target,
+                              const ScriptTarget* found);
     WriteResult CreateTemporary();
     WriteResult CreateUnnamed(bool& unsupported);
     WriteResult CreateNamed();
