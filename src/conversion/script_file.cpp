@@ -76,6 +76,23 @@ std::string ProcLinkOf(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// An unnamed file is given a name by its descriptor where the kernel lets this process
+// (CAP_DAC_READ_SEARCH, as root), and otherwise through /proc: the walk through /proc and
+// back was half the cost of the link on a tmpfs site. Once refused, it is not tried again.
+int LinkUnnamed(int fd, int folder, const char* name) {
+    static std::atomic<bool> by_descriptor{true};
+    if (by_descriptor.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) {
+            return 0;
+        }
+        if (errno != ENOENT && errno != EPERM) {
+            return -1;
+        }
+        by_descriptor.store(false, std::memory_order_relaxed);
+    }
+    return ::linkat(AT_FDCWD, ProcLinkOf(fd).c_str(), folder, name, AT_SYMLINK_FOLLOW);
+}
+
 // An unnamed file is given its name through /proc, which a mount namespace may lack.
 // Once it has been seen to work, it is taken to work for the rest of the process: two
 // status calls a page less.
@@ -410,8 +427,7 @@ WriteResult ScriptFile::PutInPlace() {
 
 // No script was there when asked: one that has appeared since is no one's to replace.
 WriteResult ScriptFile::LinkAsNewScript() {
-    if (::linkat(AT_FDCWD, ProcLinkOf(fd_.Get()).c_str(), folder_.Get(), target_name_.c_str(),
-                 AT_SYMLINK_FOLLOW) != 0) {
+    if (LinkUnnamed(fd_.Get(), folder_.Get(), target_name_.c_str()) != 0) {
         return Failure(errno == EEXIST ? WriteError::ScriptAppeared : WriteError::ScriptReplace);
     }
     return {};
@@ -425,8 +441,7 @@ WriteResult ScriptFile::LinkAndRename() {
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
         const std::string name = HiddenName();
         const UninterruptedStep step;
-        if (::linkat(AT_FDCWD, ProcLinkOf(fd_.Get()).c_str(), folder_.Get(), name.c_str(),
-                     AT_SYMLINK_FOLLOW) != 0) {
+        if (LinkUnnamed(fd_.Get(), folder_.Get(), name.c_str()) != 0) {
             if (errno == EEXIST) {
                 continue;
             }
