@@ -161,6 +161,15 @@ bool ModeGivenAtCreation(mode_t mode, const FolderAnswers& folder) {
     return (mode & 07000) == 0 && (mode & CurrentUmask()) == 0 && !folder.default_access_list;
 }
 
+// The owner may write a file whose owner bits let it, unless a flag forbids every change:
+// the system's own answer then needs no call. Anyone else is asked about.
+bool WritableByItsOwner(const ScriptTarget& target) {
+    constexpr std::uint64_t kUnchangeable = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    return target.status.st_uid == ThisProcess().user && (target.status.st_mode & S_IWUSR) != 0 &&
+           (target.attributes_told & kUnchangeable) == kUnchangeable &&
+           (target.attributes & kUnchangeable) == 0;
+}
+
 bool RenameNotSupported(int error_number) {
     return error_number == EINVAL || error_number == ENOSYS || error_number == EOPNOTSUPP;
 }
@@ -229,7 +238,8 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const FileIdentit
         return Failure(WriteError::ScriptIsPage, EEXIST);
     }
     // A rename would replace a script the user may not write: refuse it instead.
-    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (!WritableByItsOwner(found) &&
+        ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
         return Failure(WriteError::ScriptNotWritable);
     }
     return {};

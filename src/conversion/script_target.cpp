@@ -32,6 +32,7 @@ bool StatusOf(const std::string& path, ScriptTarget& target) {
     target.status.st_nlink = status.stx_nlink;
     target.status.st_dev = makedev(status.stx_dev_major, status.stx_dev_minor);
     target.attributes = status.stx_attributes & status.stx_attributes_mask;
+    target.attributes_told = status.stx_attributes_mask;
     return true;
 }
 
