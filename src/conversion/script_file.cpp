@@ -22,6 +22,7 @@
 #include "engine_blocks.h"
 #include "file_io.h"
 #include "process_id.h"
+#include "script_folder.h"
 #include "script_target.h"
 #include "tagsmith/paths.h"
 #include "tagsmith/termination_signals.h"
@@ -186,7 +187,7 @@ ScriptFile::~ScriptFile() {
 
 void ScriptFile::RemoveScratch() {
     if (!scratch_name_.empty()) {
-        ::unlinkat(folder_.Get(), scratch_name_.c_str(), 0);
+        ::unlinkat(folder_, scratch_name_.c_str(), 0);
         scratch_.Forget();
         scratch_name_.clear();
     }
@@ -246,17 +247,11 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const FileIdentit
 }
 
 WriteResult ScriptFile::CreateTemporary() {
-    // Opened for reading, so that the same descriptor syncs it at the end (two calls a page
-    // less); a folder that may not be listed is only located.
-    const std::string folder = FolderOf(target_);
-    folder_.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
-    if (!folder_ && errno == EACCES) {
-        folder_.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    }
-    if (!folder_ || ::fstat(folder_.Get(), &folder_status_) != 0) {
+    folder_ = OpenScriptFolder(FolderOf(target_), folder_status_, own_folder_);
+    if (folder_ < 0) {
         return Failure(WriteError::TemporaryFile);
     }
-    folder_answers_ = AnswersFor(folder_.Get(), folder_status_);
+    folder_answers_ = AnswersFor(folder_, folder_status_);
     const bool keeps_every_name = folder_answers_.keeps_every_name;
     if (keeps_every_name && target_exists_) {
         return Failure(WriteError::ScriptReplace, EPERM);
@@ -274,7 +269,7 @@ WriteResult ScriptFile::CreateTemporary() {
 WriteResult ScriptFile::CreateUnnamed(bool& unsupported) {
     const mode_t mode = WantedMode();
     const bool given = ModeGivenAtCreation(mode, folder_answers_);
-    fd_.Reset(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, given ? mode : 0666));
+    fd_.Reset(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, given ? mode : 0666));
     if (!fd_) {
         unsupported = FileSystemHasNoUnnamedFiles(errno);
         return Failure(WriteError::TemporaryFile);
@@ -295,16 +290,15 @@ WriteResult ScriptFile::CreateNamed() {
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
         std::string name = HiddenName();
         const UninterruptedStep step;  // the file exists only once it is recorded
-        fd_.Reset(
-            ::openat(folder_.Get(), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+        fd_.Reset(::openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
         if (!fd_) {
             if (errno == EEXIST) {
                 continue;
             }
             return Failure(WriteError::TemporaryFile);
         }
-        if (!scratch_.Record(folder_.Get(), name)) {
-            ::unlinkat(folder_.Get(), name.c_str(), 0);
+        if (!scratch_.Record(folder_, name)) {
+            ::unlinkat(folder_, name.c_str(), 0);
             fd_.Reset();
             return Failure(WriteError::TemporaryFile, ENAMETOOLONG);
         }
@@ -437,7 +431,7 @@ WriteResult ScriptFile::PutInPlace() {
 
 // No script was there when asked: one that has appeared since is no one's to replace.
 WriteResult ScriptFile::LinkAsNewScript() {
-    if (LinkUnnamed(fd_.Get(), folder_.Get(), target_name_.c_str()) != 0) {
+    if (LinkUnnamed(fd_.Get(), folder_, target_name_.c_str()) != 0) {
         return Failure(errno == EEXIST ? WriteError::ScriptAppeared : WriteError::ScriptReplace);
     }
     return {};
@@ -451,21 +445,20 @@ WriteResult ScriptFile::LinkAndRename() {
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
         const std::string name = HiddenName();
         const UninterruptedStep step;
-        if (LinkUnnamed(fd_.Get(), folder_.Get(), name.c_str()) != 0) {
+        if (LinkUnnamed(fd_.Get(), folder_, name.c_str()) != 0) {
             if (errno == EEXIST) {
                 continue;
             }
             return Failure(WriteError::ScriptReplace);
         }
-        if (!scratch_.Record(folder_.Get(), name)) {
-            ::unlinkat(folder_.Get(), name.c_str(), 0);
+        if (!scratch_.Record(folder_, name)) {
+            ::unlinkat(folder_, name.c_str(), 0);
             return Failure(WriteError::ScriptReplace, ENAMETOOLONG);
         }
-        const int renamed =
-            ::renameat(folder_.Get(), name.c_str(), folder_.Get(), target_name_.c_str());
+        const int renamed = ::renameat(folder_, name.c_str(), folder_, target_name_.c_str());
         const int error_number = errno;
         if (renamed != 0) {
-            ::unlinkat(folder_.Get(), name.c_str(), 0);
+            ::unlinkat(folder_, name.c_str(), 0);
         }
         scratch_.Forget();
         return renamed == 0 ? WriteResult{} : Failure(WriteError::ScriptReplace, error_number);
@@ -475,8 +468,7 @@ WriteResult ScriptFile::LinkAndRename() {
 
 WriteResult ScriptFile::RenameOver() {
     const UninterruptedStep step;
-    if (::renameat(folder_.Get(), scratch_name_.c_str(), folder_.Get(), target_name_.c_str()) !=
-        0) {
+    if (::renameat(folder_, scratch_name_.c_str(), folder_, target_name_.c_str()) != 0) {
         return Failure(WriteError::ScriptReplace);
     }
     scratch_.Forget();
@@ -487,7 +479,7 @@ WriteResult ScriptFile::RenameOver() {
 // The hidden file takes the script's name only if nothing has taken it meanwhile.
 WriteResult ScriptFile::MoveToNewName() {
     const UninterruptedStep step;
-    const int folder = folder_.Get();
+    const int folder = folder_;
     const char* from = scratch_name_.c_str();
     const char* to = target_name_.c_str();
     int moved = ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
@@ -527,9 +519,8 @@ WriteResult ScriptFile::Commit() {
     committed_ = true;
     fd_.Reset();
     // Make the rename itself durable; the script is complete either way.
-    if (::fsync(folder_.Get()) != 0 && errno == EBADF) {
-        if (UniqueFd folder(::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            folder) {
+    if (::fsync(folder_) != 0 && errno == EBADF) {
+        if (UniqueFd folder(::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
             ::fsync(folder.Get());
         }
     }

@@ -74,7 +74,8 @@ private:
 
     std::string target_;       // the file that is replaced (trusted links followed)
     std::string target_name_;  // its name in its folder
-    UniqueFd folder_;          // the script's folder; every name is made relative to it
+    int folder_ = -1;          // the script's folder; every name is made relative to it
+    UniqueFd own_folder_;      // that folder, unless a run keeps it open
     struct stat folder_status_ {};
     FolderAnswers folder_answers_;
     ScratchName scratch_;       // forgotten before the folder closes

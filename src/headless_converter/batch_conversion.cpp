@@ -13,6 +13,7 @@
 #include "memory_stream.h"
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/converter.h"
+#include "tagsmith/folders_kept_open.h"
 
 namespace tagsmith {
 
@@ -94,6 +95,7 @@ public:
 
     // Takes the next file until none is left.
     void Work() {
+        const FoldersKeptOpen kept;
         for (;;) {
             std::size_t index = 0;
             {
@@ -185,6 +187,7 @@ bool ConvertAtOnce(std::span<const std::string> files, const Reporting& how) {
 bool ConvertBatch(const std::vector<std::string>& files, ConsoleAnswers answers,
                   ConsoleReport report, ConsoleFrontEnd& console, std::FILE* errors) {
     const Reporting how{answers, report, console, errors};
+    const FoldersKeptOpen kept;  // on this thread, whose pages come one after the other
     bool all_created = true;
     const std::size_t done = ConvertWhileNoneWaits(files, how, all_created);
     if (done == files.size()) {

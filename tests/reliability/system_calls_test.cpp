@@ -67,6 +67,8 @@ const CallRow kCallRows[] = {
     // Made with the old script's mode, which the umask leaves whole.
     {"mode_given_at_creation", "fchmod", 0},
     {"process_id_learnt_once", "getpid", 0},
+    // The folder stays open from the first page: only the page and the new file are opened.
+    {"folder_kept_open", "openat", 2},
     // The writer owns the old script, and its bits and flags let it write it.
     {"owners_write_permission_not_asked", "faccessat2", 0},
     // The step from the link to the rename holds no signal back: the handler defers one.
