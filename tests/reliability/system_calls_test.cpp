@@ -8,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -29,20 +28,30 @@ std::string StraceSkipReason() {
     return {};
 }
 
+// The call a line of strace's shows being made ("1234  openat(..."), or nothing (a call
+// resumed, a signal, the end).
+std::string CallOf(const std::string& line) {
+    std::size_t at = line.find_first_not_of("0123456789");
+    at = at == std::string::npos ? at : line.find_first_not_of(' ', at);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_", at);
+    return end != std::string::npos && end > at && line[end] == '(' ? line.substr(at, end - at)
+                                                                    : std::string();
+}
+
 // How often each call was made from the first call that names `from` (the program's own
 // start names every page) on, every thread's.
 std::map<std::string, int> CallsFrom(const std::string& trace_path, const std::string& from) {
     std::ifstream trace(trace_path);
     std::map<std::string, int> calls;
-    const std::regex call(R"(^\d+\s+(?:<\.\.\. )?([a-z0-9_]+)[( ])");
     bool counting = false;
     for (std::string line; std::getline(trace, line);) {
         counting = counting || (line.find(from) != std::string::npos &&
                                 line.find("execve(") == std::string::npos);
-        std::smatch match;
-        if (counting && line.find("resumed>") == std::string::npos &&
-            std::regex_search(line, match, call)) {
-            ++calls[match[1]];
+        if (const std::string call = CallOf(line); counting && !call.empty()) {
+            ++calls[call];
         }
     }
     return calls;
