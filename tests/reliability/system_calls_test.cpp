@@ -13,6 +13,7 @@
 
 #include "child_process.h"
 #include "files.h"
+#include "sanitized.h"
 #include "temp_folder.h"
 
 namespace tagsmith::reliability {
@@ -89,6 +90,10 @@ class SecondPage : public ::testing::TestWithParam<CallRow> {};
 TEST_P(SecondPage, MakesNoMoreCallsThanItNeeds) {
     if (const std::string reason = StraceSkipReason(); !reason.empty()) {
         GTEST_SKIP() << reason;
+    }
+    if (testing::kSanitized) {
+        GTEST_SKIP() << "the sanitizers' runtime makes calls of its own, and its leak check "
+                        "cannot run under strace";
     }
     const TempFolder folder;
     const TempFolder trace_folder;
