@@ -10,7 +10,7 @@ namespace tagsmith {
 class FoldersKeptOpen {
 public:
     FoldersKeptOpen();
-    ~FoldersKeptOpen();
+    ~FoldersKeptOpen();  // NOLINT(performance-trivially-destructible): closes on POSIX
     FoldersKeptOpen(const FoldersKeptOpen&) = delete;
     FoldersKeptOpen& operator=(const FoldersKeptOpen&) = delete;
 };
