@@ -64,15 +64,16 @@ ConversionOutcome Converter::ConvertFile() {
     std::string shown = state_.OutputPath;
     std::string expected;  // the file the script path led to when the question was asked
     bool asked = false;
+    ScriptTarget target;
     if (!ToStream()) {  // a stream has no script to replace
-        const ScriptTarget target = FindScriptTarget(state_.OutputPath);
+        target = FindScriptTarget(state_.OutputPath);
         state_.ScriptTarget = target.path;
         expected = state_.PinnedScriptTarget.empty() ? target.path : state_.PinnedScriptTarget;
         if (target.result.error == WriteError::ScriptLinkRefused || expected != target.path) {
             return ReportWriteFailure({WriteError::ScriptLinkRefused, EACCES});  // nothing asked
         }
         shown = ScriptShown(state_.OutputPath, target);
-        asked = ScriptExists(state_.OutputPath);
+        asked = ScriptCountsAsExisting(target);
         if (asked && KeepsExistingScript(shown)) {
             return ConversionOutcome::KeptExisting;
         }
@@ -85,9 +86,11 @@ ConversionOutcome Converter::ConvertFile() {
 
     const ExistingScript existing =
         asked ? ExistingScript::MayBeReplaced : ExistingScript::MustNotExist;
+    // What was found holds while nobody has been kept waiting for an answer since.
+    const ScriptTarget* found = !asked || ui_.AnswersAtOnce() ? &target : nullptr;
     const WriteResult result =
         ToStream() ? WriteScriptToStream(state_.InputPath, destination_.stream)
-                   : WriteScript(state_.InputPath, state_.OutputPath, existing, expected);
+                   : WriteScript(state_.InputPath, state_.OutputPath, existing, expected, found);
     return result.Ok() ? ReportCreated(shown, result.ownership_lost) : ReportWriteFailure(result);
 }
 

@@ -151,7 +151,8 @@ WriteResult FormatWholePage(int page, const struct stat& page_status, ByteSink& 
 }  // namespace
 
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
-                       ExistingScript existing, const std::string& expected_target) {
+                       ExistingScript existing, const std::string& expected_target,
+                       const ScriptTarget* found) {
     UniqueFd page;
     struct stat page_status {};
     if (auto result = OpenPage(page_path, page, page_status); !result.Ok()) {
@@ -162,7 +163,7 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     const bool background = page_status.st_size >= kThreadedFrom;
     ScriptFile script;
     if (auto result = script.Begin(script_path, {page_status.st_dev, page_status.st_ino},
-                                   background, existing, expected_target);
+                                   background, existing, expected_target, found);
         !result.Ok()) {
         return result;
     }

@@ -4,6 +4,7 @@
 
 #include "existing_script.h"
 #include "script_spool.h"
+#include "script_target.h"
 #include "tagsmith/write_result.h"
 
 namespace tagsmith {
@@ -13,7 +14,8 @@ namespace tagsmith {
 
 // The page at `page_path` into its script at `script_path` (see WriteScript).
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
-                       ExistingScript existing, const std::string& expected_target);
+                       ExistingScript existing, const std::string& expected_target,
+                       const ScriptTarget* found);
 
 // The page at `page_path` into `spool`, refused where `out` is the page itself.
 WriteResult SpoolPageAt(const std::string& page_path, int out, ScriptSpool& spool);

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "process_id.h"
+
 namespace tagsmith {
 
 namespace {
@@ -50,7 +52,7 @@ bool ScratchName::Record(int folder_fd, std::string_view name) {
     }
     Slot& slot = slots[slot_];
     slot.armed.store(false, std::memory_order_release);
-    slot.owner = ::getpid();
+    slot.owner = ThisProcess().pid;
     slot.folder = folder_fd;
     std::memcpy(slot.name, name.data(), name.size());
     slot.name[name.size()] = '\0';

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "file_io.h"
+#include "process_id.h"
+#include "script_folder.h"
 #include "script_target.h"
 #include "tagsmith/paths.h"
 #include "tagsmith/termination_signals.h"
@@ -56,9 +58,9 @@ bool FileSystemHasNoUnnamedFiles(int error_number) {
 // converting pages of one folder at once do not try the same names in turn (a quarter
 // of a site's links did, with one count per page).
 std::string HiddenName() {
-    static const pid_t pid = ::getpid();  // a call a page otherwise; children exec
     static std::atomic<unsigned> next{0};
-    return ".tagsmith-" + std::to_string(pid) + "-" + std::to_string(next.fetch_add(1));
+    return ".tagsmith-" + std::to_string(ThisProcess().pid) + "-" +
+           std::to_string(next.fetch_add(1));
 }
 static_assert(sizeof ".tagsmith--" + std::numeric_limits<pid_t>::digits10 + 1 + 2 <=
                   kScratchNameMax,
@@ -72,6 +74,23 @@ constexpr std::uint64_t kFlagAttributes = STATX_ATTR_NODUMP | STATX_ATTR_COMPRES
 
 std::string ProcLinkOf(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// An unnamed file is given a name by its descriptor where the kernel lets this process
+// (CAP_DAC_READ_SEARCH, as root), and otherwise through /proc: the walk through /proc and
+// back was half the cost of the link on a tmpfs site. Once refused, it is not tried again.
+int LinkUnnamed(int fd, int folder, const char* name) {
+    static std::atomic<bool> by_descriptor{true};
+    if (by_descriptor.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) {
+            return 0;
+        }
+        if (errno != ENOENT && errno != EPERM) {
+            return -1;
+        }
+        by_descriptor.store(false, std::memory_order_relaxed);
+    }
+    return ::linkat(AT_FDCWD, ProcLinkOf(fd).c_str(), folder, name, AT_SYMLINK_FOLLOW);
 }
 
 // An unnamed file is given its name through /proc, which a mount namespace may lack.
@@ -93,42 +112,62 @@ bool CanBeNamedThroughProc(int fd) {
     return works;
 }
 
-bool AskFolderKeepsEveryName(int folder) {
-    UniqueFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+// A folder marked append-only (or immutable) lets no name in it be removed or renamed
+// away; that cannot be undone once something is linked into it. A default access list
+// gives the files made in it their bits instead of the umask. What cannot be asked counts
+// as both.
+FolderAnswers AskFolder(int folder) {
+    const UniqueFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     int flags = 0;
-    return fd && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
-           (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    FolderAnswers answers;
+    answers.keeps_every_name = fd && ::ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+                               (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    const ssize_t default_list =
+        fd ? ::fgetxattr(fd.Get(), "system.posix_acl_default", nullptr, 0) : -1;
+    answers.default_access_list =
+        default_list > 0 || (default_list < 0 && errno != ENODATA && errno != ENOTSUP);
+    return answers;
 }
 
-// How long the answer for a folder is kept: long enough for the pages of a site, which
+// How long the answers for a folder are kept: long enough for the pages of a site, which
 // follow each other within milliseconds; too short for a flag to be set between two
 // conversions that a person starts.
 constexpr std::chrono::seconds kFolderAnswerKept{1};
 
-// A folder marked append-only (or immutable) lets no name in it be removed or renamed
-// away; that cannot be undone once something is linked into it. The answer of the last
-// folder asked is kept a moment, the folder known by its device and inode: one status
-// call instead of three for each further page of a site.
-bool FolderKeepsEveryName(int folder) {
-    struct stat status {};
-    if (::fstat(folder, &status) != 0) {
-        return AskFolderKeepsEveryName(folder);
-    }
+// The answers of the last folder asked are kept a moment, the folder known by its device
+// and inode: one status call instead of four for each further page of a site.
+FolderAnswers AnswersFor(int folder, const struct stat& status) {
     static std::mutex mutex;
     static dev_t last_device = 0;
     static ino_t last_inode = 0;
     static std::chrono::steady_clock::time_point asked;
-    static bool last_answer = false;
+    static FolderAnswers last_answers;
     const auto now = std::chrono::steady_clock::now();
     const std::lock_guard lock(mutex);
     if (last_inode == 0 || status.st_dev != last_device || status.st_ino != last_inode ||
         now - asked >= kFolderAnswerKept) {
-        last_answer = AskFolderKeepsEveryName(folder);
+        last_answers = AskFolder(folder);
         last_device = status.st_dev;
         last_inode = status.st_ino;
         asked = now;
     }
-    return last_answer;
+    return last_answers;
+}
+
+// Made with the bits it is to have where nothing takes any away or adds any: no set-id
+// bits (which a change of owner clears), none that the umask removes, no default access
+// list. A site's scripts usually are: a call a page less.
+bool ModeGivenAtCreation(mode_t mode, const FolderAnswers& folder) {
+    return (mode & 07000) == 0 && (mode & CurrentUmask()) == 0 && !folder.default_access_list;
+}
+
+// The owner may write a file whose owner bits let it, unless a flag forbids every change:
+// the system's own answer then needs no call. Anyone else is asked about.
+bool WritableByItsOwner(const ScriptTarget& target) {
+    constexpr std::uint64_t kUnchangeable = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    return target.status.st_uid == ThisProcess().user && (target.status.st_mode & S_IWUSR) != 0 &&
+           (target.attributes_told & kUnchangeable) == kUnchangeable &&
+           (target.attributes & kUnchangeable) == 0;
 }
 
 bool RenameNotSupported(int error_number) {
@@ -147,15 +186,16 @@ ScriptFile::~ScriptFile() {
 
 void ScriptFile::RemoveScratch() {
     if (!scratch_name_.empty()) {
-        ::unlinkat(folder_.Get(), scratch_name_.c_str(), 0);
+        ::unlinkat(folder_, scratch_name_.c_str(), 0);
         scratch_.Forget();
         scratch_name_.clear();
     }
 }
 
 WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page, bool background,
-                              ExistingScript existing, const std::string& expected_target) {
-    if (auto result = ResolveTarget(path, page, existing, expected_target); !result.Ok()) {
+                              ExistingScript existing, const std::string& expected_target,
+                              const ScriptTarget* found) {
+    if (auto result = ResolveTarget(path, page, existing, expected_target, found); !result.Ok()) {
         return result;
     }
     if (auto result = CreateTemporary(); !result.Ok()) {
@@ -171,8 +211,9 @@ WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page,
 }
 
 WriteResult ScriptFile::ResolveTarget(const std::string& path, const FileIdentity& page,
-                                      ExistingScript existing, const std::string& expected_target) {
-    ScriptTarget found = FindScriptTarget(path);
+                                      ExistingScript existing, const std::string& expected_target,
+                                      const ScriptTarget* known) {
+    ScriptTarget found = known != nullptr ? *known : FindScriptTarget(path);
     if (!found.result.Ok()) {
         return found.result;
     }
@@ -197,24 +238,20 @@ WriteResult ScriptFile::ResolveTarget(const std::string& path, const FileIdentit
         return Failure(WriteError::ScriptIsPage, EEXIST);
     }
     // A rename would replace a script the user may not write: refuse it instead.
-    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (!WritableByItsOwner(found) &&
+        ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
         return Failure(WriteError::ScriptNotWritable);
     }
     return {};
 }
 
 WriteResult ScriptFile::CreateTemporary() {
-    // Opened for reading, so that the same descriptor syncs it at the end (two calls a page
-    // less); a folder that may not be listed is only located.
-    const std::string folder = FolderOf(target_);
-    folder_.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
-    if (!folder_ && errno == EACCES) {
-        folder_.Reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    }
-    if (!folder_) {
+    folder_ = OpenScriptFolder(FolderOf(target_), folder_status_, own_folder_);
+    if (folder_ < 0) {
         return Failure(WriteError::TemporaryFile);
     }
-    const bool keeps_every_name = FolderKeepsEveryName(folder_.Get());
+    folder_answers_ = AnswersFor(folder_, folder_status_);
+    const bool keeps_every_name = folder_answers_.keeps_every_name;
     if (keeps_every_name && target_exists_) {
         return Failure(WriteError::ScriptReplace, EPERM);
     }
@@ -229,7 +266,9 @@ WriteResult ScriptFile::CreateTemporary() {
 }
 
 WriteResult ScriptFile::CreateUnnamed(bool& unsupported) {
-    fd_.Reset(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    const mode_t mode = WantedMode();
+    const bool given = ModeGivenAtCreation(mode, folder_answers_);
+    fd_.Reset(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, given ? mode : 0666));
     if (!fd_) {
         unsupported = FileSystemHasNoUnnamedFiles(errno);
         return Failure(WriteError::TemporaryFile);
@@ -239,6 +278,7 @@ WriteResult ScriptFile::CreateUnnamed(bool& unsupported) {
         unsupported = true;
         return Failure(WriteError::TemporaryFile, ENOENT);
     }
+    mode_given_ = given;
     return {};
 }
 
@@ -249,16 +289,15 @@ WriteResult ScriptFile::CreateNamed() {
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
         std::string name = HiddenName();
         const UninterruptedStep step;  // the file exists only once it is recorded
-        fd_.Reset(
-            ::openat(folder_.Get(), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+        fd_.Reset(::openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
         if (!fd_) {
             if (errno == EEXIST) {
                 continue;
             }
             return Failure(WriteError::TemporaryFile);
         }
-        if (!scratch_.Record(folder_.Get(), name)) {
-            ::unlinkat(folder_.Get(), name.c_str(), 0);
+        if (!scratch_.Record(folder_, name)) {
+            ::unlinkat(folder_, name.c_str(), 0);
             fd_.Reset();
             return Failure(WriteError::TemporaryFile, ENAMETOOLONG);
         }
@@ -268,14 +307,17 @@ WriteResult ScriptFile::CreateNamed() {
     return Failure(WriteError::TemporaryFile, EEXIST);
 }
 
+// The old script's bits, or those of a new file.
+mode_t ScriptFile::WantedMode() const {
+    return target_exists_ ? target_status_.st_mode & 07777 : 0666 & ~CurrentUmask();
+}
+
 WriteResult ScriptFile::SetPermissions() {
-    mode_t mode = 0666 & ~CurrentUmask();
     if (target_exists_) {
-        mode = target_status_.st_mode & 07777;
         KeepOwnership();
     }
     // Before the attributes: an access list copied after it sets the group's bits again.
-    if (::fchmod(fd_.Get(), mode) != 0) {
+    if (!mode_given_ && ::fchmod(fd_.Get(), WantedMode()) != 0) {
         return Failure(WriteError::TemporaryFile);
     }
     if (!target_exists_) {
@@ -290,12 +332,28 @@ WriteResult ScriptFile::SetPermissions() {
 // The old script's owner where we may (as root, or when it is ours), else its group where
 // we are a member of it; a script that keeps neither is the writer's, which is told.
 void ScriptFile::KeepOwnership() {
+    if (OwnershipKeptAlready()) {
+        return;
+    }
     const int fd = fd_.Get();
     if (::fchown(fd, target_status_.st_uid, target_status_.st_gid) == 0 ||
         ::fchown(fd, static_cast<uid_t>(-1), target_status_.st_gid) == 0) {
         return;
     }
-    ownership_lost_ = target_status_.st_uid != ::geteuid();
+    ownership_lost_ = target_status_.st_uid != ThisProcess().user;
+}
+
+// A new file is the writer's, in the folder's group where the folder passes its group on
+// (set-group-id, or a mount that always does) and in the writer's otherwise: the old
+// script's owner and group are kept already where they are the same whichever rule holds.
+bool ScriptFile::OwnershipKeptAlready() const {
+    const ProcessIds writer = ThisProcess();
+    if (target_status_.st_uid != writer.user) {
+        return false;
+    }
+    const bool folder_group = (folder_status_.st_mode & S_ISGID) != 0;
+    return target_status_.st_gid == folder_status_.st_gid &&
+           (folder_group || target_status_.st_gid == writer.group);
 }
 
 // Every extended attribute of the old script, its access list (system.posix_acl_access)
@@ -357,8 +415,7 @@ WriteResult ScriptFile::PutInPlace() {
 
 // No script was there when asked: one that has appeared since is no one's to replace.
 WriteResult ScriptFile::LinkAsNewScript() {
-    if (::linkat(AT_FDCWD, ProcLinkOf(fd_.Get()).c_str(), folder_.Get(), target_name_.c_str(),
-                 AT_SYMLINK_FOLLOW) != 0) {
+    if (LinkUnnamed(fd_.Get(), folder_, target_name_.c_str()) != 0) {
         return Failure(errno == EEXIST ? WriteError::ScriptAppeared : WriteError::ScriptReplace);
     }
     return {};
@@ -372,22 +429,20 @@ WriteResult ScriptFile::LinkAndRename() {
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
         const std::string name = HiddenName();
         const UninterruptedStep step;
-        if (::linkat(AT_FDCWD, ProcLinkOf(fd_.Get()).c_str(), folder_.Get(), name.c_str(),
-                     AT_SYMLINK_FOLLOW) != 0) {
+        if (LinkUnnamed(fd_.Get(), folder_, name.c_str()) != 0) {
             if (errno == EEXIST) {
                 continue;
             }
             return Failure(WriteError::ScriptReplace);
         }
-        if (!scratch_.Record(folder_.Get(), name)) {
-            ::unlinkat(folder_.Get(), name.c_str(), 0);
+        if (!scratch_.Record(folder_, name)) {
+            ::unlinkat(folder_, name.c_str(), 0);
             return Failure(WriteError::ScriptReplace, ENAMETOOLONG);
         }
-        const int renamed =
-            ::renameat(folder_.Get(), name.c_str(), folder_.Get(), target_name_.c_str());
+        const int renamed = ::renameat(folder_, name.c_str(), folder_, target_name_.c_str());
         const int error_number = errno;
         if (renamed != 0) {
-            ::unlinkat(folder_.Get(), name.c_str(), 0);
+            ::unlinkat(folder_, name.c_str(), 0);
         }
         scratch_.Forget();
         return renamed == 0 ? WriteResult{} : Failure(WriteError::ScriptReplace, error_number);
@@ -397,8 +452,7 @@ WriteResult ScriptFile::LinkAndRename() {
 
 WriteResult ScriptFile::RenameOver() {
     const UninterruptedStep step;
-    if (::renameat(folder_.Get(), scratch_name_.c_str(), folder_.Get(), target_name_.c_str()) !=
-        0) {
+    if (::renameat(folder_, scratch_name_.c_str(), folder_, target_name_.c_str()) != 0) {
         return Failure(WriteError::ScriptReplace);
     }
     scratch_.Forget();
@@ -409,7 +463,7 @@ WriteResult ScriptFile::RenameOver() {
 // The hidden file takes the script's name only if nothing has taken it meanwhile.
 WriteResult ScriptFile::MoveToNewName() {
     const UninterruptedStep step;
-    const int folder = folder_.Get();
+    const int folder = folder_;
     const char* from = scratch_name_.c_str();
     const char* to = target_name_.c_str();
     int moved = ::renameat2(folder, from, folder, to, RENAME_NOREPLACE);
@@ -449,9 +503,8 @@ WriteResult ScriptFile::Commit() {
     committed_ = true;
     fd_.Reset();
     // Make the rename itself durable; the script is complete either way.
-    if (::fsync(folder_.Get()) != 0 && errno == EBADF) {
-        if (UniqueFd folder(::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            folder) {
+    if (::fsync(folder_) != 0 && errno == EBADF) {
+        if (UniqueFd folder(::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
             ::fsync(folder.Get());
         }
     }

@@ -12,10 +12,17 @@
 #include "existing_script.h"
 #include "file_identity.h"
 #include "scratch_name.h"
+#include "script_target.h"
 #include "tagsmith/unique_fd.h"
 #include "tagsmith/write_result.h"
 
 namespace tagsmith {
+
+// What the script's folder tells of the files made in it.
+struct FolderAnswers {
+    bool keeps_every_name = false;     // append-only or immutable: nothing can be renamed away
+    bool default_access_list = false;  // new files take their bits from it, not the umask
+};
 
 // A new script that takes the place of the old one only once it is complete: it is
 // written to an unnamed (or, where the file system has none, a hidden) file in the
@@ -32,10 +39,11 @@ public:
     // Prepares the new script for `path`; `page` is the identity of the open page, which
     // the script must never be. With `background`, blocks are written on a thread of
     // their own; otherwise each is written as it is handed over. A non-empty
-    // `expected_target` is the file that `path` must lead to (see ScriptTarget).
+    // `expected_target` is the file that `path` must lead to (see ScriptTarget); a non-null
+    // `found` is what FindScriptTarget has just told of `path` (see WriteScript).
     WriteResult Begin(const std::string& path, const FileIdentity& page, bool background,
                       ExistingScript existing = ExistingScript::MayBeReplaced,
-                      const std::string& expected_target = {});
+                      const std::string& expected_target = {}, const ScriptTarget* found = nullptr);
 
     // Writes or queues the filled block and lends the next; the first failure sticks
     // and is told by Error and Commit.
@@ -46,13 +54,16 @@ public:
 
 private:
     WriteResult ResolveTarget(const std::string& path, const FileIdentity& page,
-                              ExistingScript existing, const std::string& expected_target);
+                              ExistingScript existing, const std::string& expected_target,
+                              const ScriptTarget* found);
     WriteResult CreateTemporary();
     WriteResult CreateUnnamed(bool& unsupported);
     WriteResult CreateNamed();
+    mode_t WantedMode() const;
     WriteResult SetPermissions();
     void KeepOwnership();
     WriteResult KeepSecurity();
+    bool OwnershipKeptAlready() const;
     WriteResult CopyExtendedAttributes();
     WriteResult CopyFileFlags();
     WriteResult PutInPlace();
@@ -62,15 +73,19 @@ private:
     WriteResult MoveToNewName();
     void RemoveScratch();
 
-    std::string target_;        // the file that is replaced (trusted links followed)
-    std::string target_name_;   // its name in its folder
-    UniqueFd folder_;           // the script's folder; every name is made relative to it
+    std::string target_;       // the file that is replaced (trusted links followed)
+    std::string target_name_;  // its name in its folder
+    int folder_ = -1;          // the script's folder; every name is made relative to it
+    UniqueFd own_folder_;      // that folder, unless a run keeps it open
+    struct stat folder_status_ {};
+    FolderAnswers folder_answers_;
     ScratchName scratch_;       // forgotten before the folder closes
     std::string scratch_name_;  // the hidden file's name, when it has one
     UniqueFd fd_;
     bool target_exists_ = false;
     struct stat target_status_ {};
     std::uint64_t target_attributes_ = 0;     // its statx attributes
+    bool mode_given_ = false;                 // the file was made with its bits
     bool ownership_lost_ = false;             // the new script is the writer's, group too
     std::optional<BackgroundWriter> writer_;  // ends before fd_ closes
     int write_error_ = 0;                     // of the writes on the calling thread

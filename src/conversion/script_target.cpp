@@ -32,6 +32,7 @@ bool StatusOf(const std::string& path, ScriptTarget& target) {
     target.status.st_nlink = status.stx_nlink;
     target.status.st_dev = makedev(status.stx_dev_major, status.stx_dev_minor);
     target.attributes = status.stx_attributes & status.stx_attributes_mask;
+    target.attributes_told = status.stx_attributes_mask;
     return true;
 }
 
@@ -99,6 +100,14 @@ ScriptTarget FindScriptTarget(const std::string& script_path) {
         }
         target.path = std::move(linked);
     }
+}
+
+// The target's own status answers what a query of the path would: one call a page less.
+bool ScriptCountsAsExisting(const ScriptTarget& target) {
+    if (target.exists) {
+        return S_ISREG(target.status.st_mode);
+    }
+    return !target.result.Ok() && target.result.error_number != ENOENT;
 }
 
 }  // namespace tagsmith

@@ -71,26 +71,41 @@ bool IsFaultSignal(int signal_number) {
     return false;
 }
 
-// A fault signal that someone sent while this thread was inside a step, which could not
-// hold it back: raised again when the step is done.
-std::atomic<int> deferred_signal{0};
+// The first signal that came to this thread inside a step, raised again by this thread
+// when its steps are done; and whether a fault signal sent by someone is among them.
+thread_local std::atomic<int> deferred_signal{0};
+thread_local std::atomic<bool> fault_deferred{false};
+
+// True when the signal waits for the end of the step that this thread is in. A held-back
+// signal always does: the step holds nothing back, which saves two calls a step.
+// So does a fault signal that was sent (si_code 0 or below, or the kernel's, as from a
+// tracer), the first time; one that comes again at once is a fault that repeats as its
+// instruction is retried. A real fault, or an abort of the step itself, ends the process now.
+bool DeferredToStepEnd(int signal_number, const siginfo_t& info) {
+    if (IsFaultSignal(signal_number) &&
+        ((info.si_code > 0 && info.si_code != SI_KERNEL) || fault_deferred.exchange(true))) {
+        return false;
+    }
+    if (signal_number == SIGABRT && info.si_code == SI_TKILL && info.si_pid == ::getpid()) {
+        return false;
+    }
+    int none = 0;
+    deferred_signal.compare_exchange_strong(none, signal_number);
+    return true;
+}
 
 // True when this handler is to end the process; false when the signal has been passed to
 // the thread inside a step, which handles it when the step is done.
 bool TakeTheEnd(int signal_number, const siginfo_t& info) {
+    if (steps_on_this_thread > 0 && DeferredToStepEnd(signal_number, info)) {
+        return false;
+    }
     pthread_t seen = kIdle;
     while (!protocol_state.compare_exchange_strong(seen, kEnding)) {
         if (seen == kEnding) {
             WaitForTheEnd();  // another thread's handler ends the process
         }
         if (::pthread_equal(seen, ::pthread_self()) != 0) {
-            // A fault signal that was sent (si_code 0 or below, or the kernel's, as from a
-            // tracer) waits for the step's end; one that comes again at once is a fault
-            // that repeats as its instruction is retried, and ends the process now.
-            if (IsFaultSignal(signal_number) && (info.si_code <= 0 || info.si_code == SI_KERNEL) &&
-                deferred_signal.exchange(signal_number) == 0) {
-                return false;
-            }
             protocol_state.store(kEnding);  // a fault or abort inside the step itself
             return true;
         }
@@ -184,7 +199,8 @@ UninterruptedStep::UninterruptedStep() {
         WaitForTheEnd();  // a handler is removing the files: nothing new may be made
     }
     pthread_t seen = kIdle;
-    // One step at a time is announced; a second at once is still blocked on its thread.
+    // One step at a time is announced, for the handlers on other threads to pass their
+    // signal on to; a second at once is only counted.
     announced_ = protocol_state.compare_exchange_strong(seen, ::pthread_self());
     if (seen == kEnding) {
         WaitForTheEnd();  // a handler has removed the files: nothing new may be made
@@ -196,6 +212,9 @@ UninterruptedStep::~UninterruptedStep() {
     steps_under_way.fetch_sub(1);
     if (announced_) {
         protocol_state.store(kIdle);
+    }
+    if (steps_on_this_thread == 0) {
+        fault_deferred.store(false);
         if (const int signal_number = deferred_signal.exchange(0); signal_number != 0) {
             ::raise(signal_number);
         }

@@ -27,9 +27,10 @@ WriteResult WithinResources(const Work& work) {
 }  // namespace
 
 WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
-                        ExistingScript existing, const std::string& expected_target) {
+                        ExistingScript existing, const std::string& expected_target,
+                        const ScriptTarget* found) {
     return WithinResources(
-        [&] { return StreamPage(page_path, script_path, existing, expected_target); });
+        [&] { return StreamPage(page_path, script_path, existing, expected_target, found); });
 }
 
 WriteResult WriteScriptToStream(const std::string& page_path, int out) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "existing_script.h"
+#include "script_target.h"
 #include "tagsmith/write_result.h"
 
 namespace tagsmith {
@@ -11,9 +12,12 @@ namespace tagsmith {
 // read; an existing script is replaced whole or left exactly as it was, and only
 // replaced where `existing` allows it. A non-empty `expected_target` is the file the
 // script path must still lead to (see ScriptTarget); a link changed since fails the write.
+// A non-null `found` is what FindScriptTarget told of the script path a moment ago, with
+// nobody asked anything since: the write takes it instead of asking the system again.
 WriteResult WriteScript(const std::string& page_path, const std::string& script_path,
                         ExistingScript existing = ExistingScript::MayBeReplaced,
-                        const std::string& expected_target = {});
+                        const std::string& expected_target = {},
+                        const ScriptTarget* found = nullptr);
 
 // Streams the page at `page_path` into memory and, once its script is complete, writes it
 // to the open descriptor `out`, which must not be the page. A failure writes nothing.

@@ -9,6 +9,7 @@
 
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/converter.h"
+#include "tagsmith/folders_kept_open.h"
 
 namespace tagsmith {
 
@@ -77,6 +78,7 @@ public:
 
     // Takes the next page until none is left or the batch ends.
     void Work() {
+        const FoldersKeptOpen kept;
         for (;;) {
             std::size_t page = 0;
             {
@@ -190,6 +192,7 @@ bool ConvertAtOnce(std::size_t first, std::size_t pages, const Reporting& how) {
 bool ConvertPages(std::size_t pages, const PageConversion& convert, const EndAsked& end_asked,
                   ConsoleFrontEnd& console, std::FILE* errors) {
     const Reporting how{convert, end_asked, console, errors};
+    const FoldersKeptOpen kept;  // on this thread, whose pages come one after the other
     bool all_created = true;
     const std::size_t done = ConvertWhileNoneWaits(pages, how, all_created);
     if (done == pages || end_asked()) {

@@ -51,6 +51,7 @@ public:
     void AskConfirm(const std::string& text) override;
     void SetConfirmCaption(const std::string&) override {}
     bool DialogShowing() const override { return false; }
+    bool AnswersAtOnce() const override { return answers_ != ConsoleAnswers::Ask; }
     void TellFailureReason(const std::string& file, const WriteResult& result) override;
 
     // A batch of `pages` on a terminal: one line that tells how far it has come is

@@ -22,6 +22,7 @@
 #include "page_window.h"
 #endif
 #include "scratch_name.h"
+#include "tagsmith/folders_kept_open.h"
 #include "tagsmith/unique_fd.h"
 #include "temp_folder.h"
 #include "write_script.h"
@@ -261,6 +262,41 @@ TEST(WriteScript, ScriptWithoutAFolderLandsInTheCurrentFolder) {
     std::filesystem::current_path(previous);
     EXPECT_TRUE(result.Ok());
     EXPECT_EQ(ReadFile(folder / "index.pl"), FormatScript("x"));
+}
+
+// A run that keeps its folders open writes each script into the folder that its path names
+// when it is written: another folder in between, or the folder moved away and made anew
+// (the current folder too), takes the folder the path now leads to.
+TEST(WriteScript, RunKeepingFoldersOpenWritesEachScriptWhereItsPathLeads) {
+    struct Case {
+        const char* name;
+        const char* second_folder;               // the second page's, in the box
+        void (*between)(const TempFolder& box);  // after the first page
+    };
+    const auto nothing = [](const TempFolder&) {};
+    const auto made_anew = [](const TempFolder& box) {
+        std::filesystem::rename(box / "site", box / "site.old");
+        std::filesystem::create_directory(box / "site");
+    };
+    const Case cases[] = {
+        {"same_folder/twice", "site", nothing},
+        {"two_folders/one_after_the_other", "other", nothing},
+        {"same_folder/moved_away_and_made_anew", "site", made_anew},
+    };
+    for (const Case& c : cases) {
+        const TempFolder box;
+        std::filesystem::create_directory(box / "site");
+        std::filesystem::create_directory(box / "other");
+        const FoldersKeptOpen kept;
+        WriteFile(box / "site/a.html", "first");
+        ASSERT_TRUE(WriteScript(box / "site/a.html", box / "site/a.pl").Ok()) << c.name;
+        c.between(box);
+        const std::string folder = box / c.second_folder;
+        WriteFile(folder + "/b.html", "second");
+        ASSERT_TRUE(WriteScript(folder + "/b.html", folder + "/b.pl").Ok()) << c.name;
+        EXPECT_EQ(ReadFile(folder + "/b.pl"), FormatScript("second")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(box / "site.old/b.pl")) << c.name;
+    }
 }
 
 }  // namespace

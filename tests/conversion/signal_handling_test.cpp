@@ -124,5 +124,34 @@ TEST(TerminationSignals, ChildMadeByForkRemovesNoneOfItsParentsFiles) {
     EXPECT_EQ(ending, 0) << "2: not recorded, 3: the child's signal removed the parent's file";
 }
 
+// The process id is learnt once, yet a child made by fork records its files as its own:
+// a signal that ends the child removes them.
+TEST(TerminationSignals, ChildMadeByForkRemovesItsOwnFiles) {
+    TempFolder folder;
+    const int ending = InChild([&] {
+        SetUpSignalsForConverting();
+        const UniqueFd fd(::open(folder.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        ScratchName parents;
+        if (!parents.Record(fd.Get(), ".tagsmith-parent")) {  // the id learnt here
+            return 2;
+        }
+        parents.Forget();
+        const int child_ending = InChild([&] {
+            CleanUpOnTerminationSignals();
+            WriteFile(folder / ".tagsmith-child", "the child's hidden file");
+            ScratchName childs;
+            if (!childs.Record(fd.Get(), ".tagsmith-child")) {
+                return 2;
+            }
+            ::raise(SIGTERM);
+            return 0;
+        });
+        struct stat status {};
+        const bool removed = ::stat((folder / ".tagsmith-child").c_str(), &status) != 0;
+        return child_ending == 128 + SIGTERM && removed ? 0 : 3;
+    });
+    EXPECT_EQ(ending, 0) << "2: not recorded, 3: the child's signal left its own file";
+}
+
 }  // namespace
 }  // namespace tagsmith

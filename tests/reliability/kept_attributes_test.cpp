@@ -103,6 +103,21 @@ std::string SetNoDump(const std::string& path) {
     return set ? "" : "this file system keeps no file flags";
 }
 
+// The script's folder passes its group on to the files made in it.
+std::string PassGroupOn(const std::string& script) {
+    const std::string folder = script.substr(0, script.rfind('/'));
+    return ::chown(folder.c_str(), 0, kSharedGroup) == 0 && ::chmod(folder.c_str(), 02777) == 0
+               ? ""
+               : "the folder cannot be given a group here";
+}
+
+// The script's folder gives the files made in it their bits, whatever the umask.
+std::string GiveDefaultAccessList(const std::string& script) {
+    const ChildResult set = RunProgram(
+        {"/usr/bin/setfacl", "-d", "-m", "u::rw,g::r,o::-", script.substr(0, script.rfind('/'))});
+    return set.Exited(0) ? "" : "setfacl (Debian's acl) is missing or refused: " + set.errors;
+}
+
 // What a case lays out: the old script's owner, group and mode, then what more it gets.
 struct KeptCase {
     const char* name;
@@ -137,6 +152,12 @@ const KeptCase kKeptCases[] = {
      },
      Runner{}},
     {"file_flag/no_dump_kept", 0, 0, 0644, SetNoDump, Runner{}},
+    // What a new file gets by itself, and where it differs from the old script's.
+    {"set_group_folder/own_group_kept", 0, 0, 0644, PassGroupOn, Runner{}},
+    {"set_group_folder/folders_group_kept", 0, kSharedGroup, 0644, PassGroupOn, Runner{}},
+    {"default_access_list/bits_kept", 0, 0, 0644, GiveDefaultAccessList, Runner{}},
+    {"mode/past_the_umask_kept", 0, 0, 0666, [](const std::string&) { return std::string(); },
+     Runner{}},
 };
 
 void PrintTo(const KeptCase& kept, std::ostream* out) {

@@ -481,6 +481,24 @@ TEST(SignalOnAnotherThread, WhileItEndsTheProcessNoStepBegins) {
     EXPECT_EQ(ReadFile(folder.Path() + "/index.pl"), kOldScript);
 }
 
+// A second signal while the first waits for the step's end: the process ends by the first,
+// once the script is in place, and nothing is left behind.
+TEST(SignalDuringAStep, SecondSignalWaitsWithTheFirst) {
+    if (const std::string reason = StraceSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    TempFolder folder;
+    LayOut(folder.Path(), true);
+    const ChildResult run =
+        RunProgram({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-etrace=linkat,renameat",
+                    "-einject=linkat:signal=SIGTERM", "-einject=renameat:signal=SIGINT", "--",
+                    ConverterProgram(), "--yes", folder.Path() + "/index.html"});
+    EXPECT_EQ(run.signal, SIGTERM) << "status " << run.exit_status << "\n" << run.errors;
+    EXPECT_EQ(CheckFolder(folder.Path(), true), "");
+    EXPECT_TRUE(ReadFile(folder.Path() + "/index.pl") == NewScript())
+        << "the new script is not in place";
+}
+
 #ifdef TAGSMITH_WINDOW_PATH
 // The window converts the page named on its command line as it starts; a signal during
 // that conversion may end the window, but leaves no stray file either.

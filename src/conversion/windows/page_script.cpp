@@ -92,7 +92,8 @@ WriteResult OpenPage(const std::string& page_path, UniqueFd& page, FileFacts& fa
 }  // namespace
 
 WriteResult StreamPage(const std::string& page_path, const std::string& script_path,
-                       ExistingScript existing, const std::string& expected_target) {
+                       ExistingScript existing, const std::string& expected_target,
+                       const ScriptTarget* found) {
     UniqueFd page;
     FileFacts facts;
     if (auto result = OpenPage(page_path, page, facts); !result.Ok()) {
@@ -101,7 +102,7 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     const bool background = facts.size >= kThreadedFrom;
     ScriptFile script;
     if (auto result =
-            script.Begin(script_path, facts.identity, background, existing, expected_target);
+            script.Begin(script_path, facts.identity, background, existing, expected_target, found);
         !result.Ok()) {
         return result;
     }

@@ -139,8 +139,9 @@ ScriptFile::ScriptFile() = default;
 ScriptFile::~ScriptFile() = default;
 
 WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page, bool background,
-                              ExistingScript existing, const std::string& expected_target) {
-    if (auto result = ResolveTarget(path, page, existing, expected_target); !result.Ok()) {
+                              ExistingScript existing, const std::string& expected_target,
+                              const ScriptTarget* found) {
+    if (auto result = ResolveTarget(path, page, existing, expected_target, found); !result.Ok()) {
         return result;
     }
     if (auto result = CreateTemporary(); !result.Ok()) {
@@ -154,7 +155,8 @@ WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page,
 
 // Windows follows no link at the script's name: the script path is the file replaced.
 WriteResult ScriptFile::ResolveTarget(const std::string& path, const FileIdentity& page,
-                                      ExistingScript existing, const std::string& /*expected*/) {
+                                      ExistingScript existing, const std::string& /*expected*/,
+                                      const ScriptTarget* /*found: nothing is found here*/) {
     target_ = FullPathOf(path);
     target_name_ = NameOf(target_);
     const HANDLE handle =

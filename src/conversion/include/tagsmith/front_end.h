@@ -42,6 +42,10 @@ public:
 
     virtual bool DialogShowing() const = 0;
 
+    // Whether a question is answered as soon as it is asked, nobody waited for: then what
+    // the engine found before it still holds when it writes, and is not asked again.
+    virtual bool AnswersAtOnce() const { return false; }
+
     // Follows the failure report of a script that could not be written: the system's
     // reason and the file (page or script path) it concerns. The window shows only the
     // report; a console adds this line.

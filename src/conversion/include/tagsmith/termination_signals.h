@@ -43,9 +43,10 @@ private:
 };
 
 // A step that must finish or not begin, such as linking a file under a hidden name and
-// renaming it over the script: the signals are held back from this thread, and a
-// handler that runs on another thread meanwhile passes its signal on to this one. Once a
-// handler has begun to end the process, no step begins: the constructor waits for the end.
+// renaming it over the script: a handler that runs on this thread meanwhile leaves its
+// signal for the step's end, and one that runs on another thread passes its signal on to
+// this one (or waits for it). Once a handler has begun to end the process, no step
+// begins: the constructor waits for the end.
 class UninterruptedStep {
 public:
     UninterruptedStep();
@@ -54,7 +55,6 @@ public:
     UninterruptedStep& operator=(const UninterruptedStep&) = delete;
 
 private:
-    TerminationSignalsBlocked blocked_;
     bool announced_ = false;
 };
 

@@ -1,0 +1,121 @@
+// The system calls a page costs when nothing goes wrong, as strace sees them: a run of two
+// pages whose scripts exist, the second page's calls counted from its first mention to
+// the end of the run. Each row is a call the second page makes no more than so often.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "child_process.h"
+#include "files.h"
+#include "sanitized.h"
+#include "temp_folder.h"
+
+namespace tagsmith::reliability {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteFile;
+
+std::string StraceSkipReason() {
+    if (std::system("strace -qq -o /dev/null -e trace=none true >/dev/null 2>&1") != 0) {
+        return "strace is missing or may not trace here (scripts/install-dependencies installs it)";
+    }
+    return {};
+}
+
+// The call a line of strace's shows being made ("1234  openat(..."), or nothing (a call
+// resumed, a signal, the end).
+std::string CallOf(const std::string& line) {
+    std::size_t at = line.find_first_not_of("0123456789");
+    at = at == std::string::npos ? at : line.find_first_not_of(' ', at);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_", at);
+    return end != std::string::npos && end > at && line[end] == '(' ? line.substr(at, end - at)
+                                                                    : std::string();
+}
+
+// How often each call was made from the first call that names `from` (the program's own
+// start names every page) on, every thread's.
+std::map<std::string, int> CallsFrom(const std::string& trace_path, const std::string& from) {
+    std::ifstream trace(trace_path);
+    std::map<std::string, int> calls;
+    bool counting = false;
+    for (std::string line; std::getline(trace, line);) {
+        counting = counting || (line.find(from) != std::string::npos &&
+                                line.find("execve(") == std::string::npos);
+        if (const std::string call = CallOf(line); counting && !call.empty()) {
+            ++calls[call];
+        }
+    }
+    return calls;
+}
+
+struct CallRow {
+    const char* name;
+    const char* call;
+    int most;
+};
+
+void PrintTo(const CallRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const CallRow kCallRows[] = {
+    // The converter's questions and the write's share the one status of the script.
+    {"script_status_asked_once", "statx", 1},
+    {"script_not_queried_again", "newfstatat", 4},  // the page found, open and read; the folder
+    // The new script's owner and group are already the old one's here.
+    {"same_owner_not_given_again", "fchown", 0},
+    // Made with the old script's mode, which the umask leaves whole.
+    {"mode_given_at_creation", "fchmod", 0},
+    {"process_id_learnt_once", "getpid", 0},
+    // The folder stays open from the first page: only the page and the new file are opened.
+    {"folder_kept_open", "openat", 2},
+    // The writer owns the old script, and its bits and flags let it write it.
+    {"owners_write_permission_not_asked", "faccessat2", 0},
+    // The step from the link to the rename holds no signal back: the handler defers one.
+    {"no_signal_mask_changes", "rt_sigprocmask", 0},
+};
+
+class SecondPage : public ::testing::TestWithParam<CallRow> {};
+
+TEST_P(SecondPage, MakesNoMoreCallsThanItNeeds) {
+    if (const std::string reason = StraceSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    if (testing::kSanitized) {
+        GTEST_SKIP() << "the sanitizers' runtime makes calls of its own, and its leak check "
+                        "cannot run under strace";
+    }
+    const TempFolder folder;
+    const TempFolder trace_folder;
+    for (const char* name : {"a", "b"}) {
+        WriteFile(folder / (std::string(name) + ".html"), "<p class=\"x\">a page</p>\r\n");
+        WriteFile(folder / (std::string(name) + ".pl"), "old\r\n");
+    }
+    const std::string trace = trace_folder / "trace";
+    const ChildResult run =
+        RunProgram({"/usr/bin/strace", "-f", "-qq", "-o", trace, "--", ConverterProgram(), "--yes",
+                    folder / "a.html", folder / "b.html"});
+    ASSERT_TRUE(run.Exited(0)) << run.errors;
+    const CallRow& row = GetParam();
+    const auto calls = CallsFrom(trace, folder / "b.html");
+    const auto made = calls.find(row.call);
+    EXPECT_LE(made == calls.end() ? 0 : made->second, row.most) << row.call;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, SecondPage, ::testing::ValuesIn(kCallRows),
+                         [](const ::testing::TestParamInfo<CallRow>& row) {
+                             return std::string(row.param.name);
+                         });
+
+}  // namespace
+}  // namespace tagsmith::reliability
