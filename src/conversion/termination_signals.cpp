@@ -94,7 +94,26 @@ bool DeferredToStepEnd(int signal_number, const siginfo_t& info) {
     return true;
 }
 
-// True when this handler is to end the process; false when the signal has been passed to
+// A signal left by a handler on another thread for the announced step's end. It is not
+// sent to the step's thread, which may hold the signal back for good (the watch's threads
+// leave their ending signals to a signalfd): the step's end takes it from here.
+std::atomic<int> passed_on_signal{0};
+
+// Leaves the signal for the end of the step that `step` has announced: true when that
+// step is still under way, and so will take it; false when the step ended meanwhile and
+// the signal is this handler's again.
+bool LeaveForStepEnd(pthread_t step, int signal_number) {
+    int none = 0;
+    if (!passed_on_signal.compare_exchange_strong(none, signal_number)) {
+        return true;  // one signal is already on its way to ending the process
+    }
+    if (::pthread_equal(protocol_state.load(), step) != 0) {
+        return true;  // the step, still announced, looks for it once it has ended
+    }
+    return passed_on_signal.exchange(0) == 0;  // taken by the step as it ended, or not
+}
+
+// True when this handler is to end the process; false when the signal has been left to
 // the thread inside a step, which handles it when the step is done.
 bool TakeTheEnd(int signal_number, const siginfo_t& info) {
     if (steps_on_this_thread > 0 && DeferredToStepEnd(signal_number, info)) {
@@ -109,10 +128,21 @@ bool TakeTheEnd(int signal_number, const siginfo_t& info) {
             protocol_state.store(kEnding);  // a fault or abort inside the step itself
             return true;
         }
-        ::pthread_kill(seen, signal_number);
-        return false;
+        if (LeaveForStepEnd(seen, signal_number)) {
+            return false;
+        }
+        seen = kIdle;
     }
     return true;
+}
+
+// Raises on this thread a signal that it may hold back, and lets it through.
+void RaiseHere(int signal_number) {
+    ::raise(signal_number);
+    sigset_t one;
+    ::sigemptyset(&one);
+    ::sigaddset(&one, signal_number);
+    ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
 }
 
 // Blocked while this handler runs: delivered, at its default, as soon as it returns.
@@ -212,6 +242,9 @@ UninterruptedStep::~UninterruptedStep() {
     steps_under_way.fetch_sub(1);
     if (announced_) {
         protocol_state.store(kIdle);
+        if (const int signal_number = passed_on_signal.exchange(0); signal_number != 0) {
+            RaiseHere(signal_number);
+        }
     }
     if (steps_on_this_thread == 0) {
         fault_deferred.store(false);

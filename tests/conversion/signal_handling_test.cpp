@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "files.h"
 #include "scratch_name.h"
@@ -151,6 +153,35 @@ TEST(TerminationSignals, ChildMadeByForkRemovesItsOwnFiles) {
         return child_ending == 128 + SIGTERM && removed ? 0 : 3;
     });
     EXPECT_EQ(ending, 0) << "2: not recorded, 3: the child's signal left its own file";
+}
+
+// A signal handled on one thread while another is inside a step, on a thread that holds
+// that signal back for good (as the watch's threads do): the step ends, then the signal
+// ends the process. Sent on to the step's thread, it waited there unseen, and the process
+// went on to end as if nothing had come.
+TEST(TerminationSignals, SignalHeldBackOnTheStepsThreadEndsTheProcessAfterTheStep) {
+    const int ending = InChild([] {
+        SetUpSignalsForConverting();
+        std::atomic<bool> in_step{false};
+        std::atomic<bool> step_may_end{false};
+        std::thread stepping([&] {
+            const sigset_t held_back = TerminationSignals();
+            ::pthread_sigmask(SIG_BLOCK, &held_back, nullptr);  // for the thread's life
+            const UninterruptedStep step;
+            in_step.store(true);
+            while (!step_may_end.load()) {
+                std::this_thread::yield();
+            }
+        });
+        while (!in_step.load()) {
+            std::this_thread::yield();
+        }
+        ::raise(SIGTERM);
+        step_may_end.store(true);
+        stepping.join();
+        return 0;
+    });
+    EXPECT_EQ(ending, 128 + SIGTERM);
 }
 
 }  // namespace
