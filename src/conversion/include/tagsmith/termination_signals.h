@@ -44,9 +44,10 @@ private:
 
 // A step that must finish or not begin, such as linking a file under a hidden name and
 // renaming it over the script: a handler that runs on this thread meanwhile leaves its
-// signal for the step's end, and one that runs on another thread passes its signal on to
-// this one (or waits for it). Once a handler has begun to end the process, no step
-// begins: the constructor waits for the end.
+// signal for the step's end, and one that runs on another thread leaves its signal for
+// this one to take as the step ends, even where this thread holds it back (or waits for
+// it). Once a handler has begun to end the process, no step begins: the constructor waits
+// for the end.
 class UninterruptedStep {
 public:
     UninterruptedStep();
