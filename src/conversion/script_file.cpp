@@ -19,6 +19,7 @@
 #include <mutex>
 #include <vector>
 
+#include "deferred_folder_sync.h"
 #include "file_io.h"
 #include "process_id.h"
 #include "script_folder.h"
@@ -502,11 +503,10 @@ WriteResult ScriptFile::Commit() {
     }
     committed_ = true;
     fd_.Reset();
-    // Make the rename itself durable; the script is complete either way.
-    if (::fsync(folder_) != 0 && errno == EBADF) {
-        if (UniqueFd folder(::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
-            ::fsync(folder.Get());
-        }
+    // Make the rename itself durable, now or with the batch's run; the script is complete
+    // either way.
+    if (!DeferFolderSync(folder_, folder_status_)) {
+        SyncFolder(folder_);
     }
     WriteResult done;
     done.ownership_lost = ownership_lost_;
