@@ -21,6 +21,7 @@
 
 #include "deferred_folder_sync.h"
 #include "file_io.h"
+#include "flush_wait_record.h"
 #include "process_id.h"
 #include "script_folder.h"
 #include "script_target.h"
@@ -495,7 +496,10 @@ WriteResult ScriptFile::Commit() {
     if (const int error = writer_ ? writer_->Finish() : write_error_; error != 0) {
         return Failure(WriteError::ScriptWrite, error);
     }
-    if (::fdatasync(fd_.Get()) != 0) {
+    const auto flush_start = std::chrono::steady_clock::now();
+    const int flushed = ::fdatasync(fd_.Get());
+    RecordFlushWait(std::chrono::steady_clock::now() - flush_start);
+    if (flushed != 0) {
         return Failure(WriteError::ScriptFlush);
     }
     if (auto result = PutInPlace(); !result.Ok()) {

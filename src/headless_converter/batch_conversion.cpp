@@ -9,6 +9,7 @@
 
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/converter.h"
+#include "tagsmith/flush_wait.h"
 #include "tagsmith/folder_syncs.h"
 #include "tagsmith/folders_kept_open.h"
 
@@ -22,12 +23,14 @@ namespace {
 // threads take 0.27 x the time of one.
 constexpr std::size_t kWorkers = 8;
 
-// Pages that take longer than this, twice in a row, have waited (for the disk): the pages
-// after them are converted at once. Until then they go one after the other, since
+// Pages whose flush takes longer than this, twice in a row, have waited for the disk: the
+// pages after them are converted at once. Until then they go one after the other, since
 // threads that wait for nothing only slow each other: on tmpfs, 8 threads took the site
-// 0.120 s against 0.069 s for one. A page of the site takes 34 us on tmpfs (median; 1 in
-// 100 over 215 us, the slowest 703 us) and 372 to 536 us and more on ext4.
-constexpr std::chrono::microseconds kWaitedFor{300};
+// 0.120 s against 0.069 s for one. The flush alone tells it, not the page's whole time,
+// which a large page or a tracer lengthens without any wait that threads would overlap.
+// A flush of a site's page takes 139 us on ext4 (median; 132 us at the tenth percentile)
+// and 0.19 us on tmpfs (44 us under strace, 71 us at the 99th percentile).
+constexpr std::chrono::microseconds kWaitedFor{100};
 constexpr int kWaitsInARow = 2;
 
 // Pages whose reports may wait for an earlier page's: enough that no worker waits for
@@ -41,8 +44,9 @@ constexpr std::size_t kPagesAhead = 4 * kWorkers;
 constexpr std::size_t kRunBytes = 4096;
 
 // How long the one-after-the-other phase holds a finished report while it converts the
-// pages after it: no longer than a page that has waited for the disk.
-constexpr std::chrono::microseconds kHeldAtMost = kWaitedFor;
+// pages after it: a tenth of the 0.1 s within which a line still seems to come at once.
+// The site's pages take 34 us each on tmpfs, so a run there is ended by kRunBytes.
+constexpr std::chrono::milliseconds kHeldAtMost{10};
 
 // How each page is converted and told: the same for every page of a batch.
 struct Reporting {
@@ -212,10 +216,9 @@ std::size_t ConvertWhileNoneWaits(std::size_t pages, const Reporting& how, Repor
             return page;
         }
         const bool first_held = run.Empty();
-        const auto start = std::chrono::steady_clock::now();
         run.Add(ConvertOne(page, how));
         const auto end = std::chrono::steady_clock::now();
-        const bool waited = end - start > kWaitedFor;
+        const bool waited = TakeFlushWait() > kWaitedFor;
         held_since = first_held ? end : held_since;
         if (waited || run.Full() || end - held_since >= kHeldAtMost) {
             run.PassOn();
