@@ -194,7 +194,7 @@ void ConsoleFrontEnd::PassOn(std::string_view lines, ConversionOutcome outcome) 
 }
 
 void ConsoleFrontEnd::PassOn(std::string_view lines, std::span<const ConversionOutcome> outcomes) {
-    output_.Write(lines);
+    output_.WriteWhole(lines);
     for (const ConversionOutcome outcome : outcomes) {
         PageDone(outcome);
     }
