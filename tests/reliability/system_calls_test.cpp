@@ -151,8 +151,9 @@ TEST_P(LaterPages, ComeInOneRun) {
     }
     const TempFolder folder("/dev/shm");
     const TempFolder trace_folder;
-    std::vector<std::string> command = {"/usr/bin/strace", "-f", "-qq",   "-o",
-                                        trace_folder / "trace", "--", ConverterProgram(), "--yes"};
+    std::vector<std::string> command = {
+        "/usr/bin/strace",  "-f",   "-qq", "-o", trace_folder / "trace", "--",
+        ConverterProgram(), "--yes"};
     for (const char* name : {"a", "b", "c"}) {
         WriteFile(folder / (std::string(name) + ".html"), "<p class=\"x\">a page</p>\r\n");
         WriteFile(folder / (std::string(name) + ".pl"), "old\r\n");
