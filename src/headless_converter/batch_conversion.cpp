@@ -39,8 +39,9 @@ constexpr int kWaitsInARow = 2;
 // times 0.36 x (medians of 7; the peak memory 5.5 to 5.7 MiB for all three).
 constexpr std::size_t kPagesAhead = 4 * kWorkers;
 
-// The lines of a run of reports passed on together, in one write: no more than the
-// report stream's buffer holds (BUFSIZ, 8 KiB), which writes a longer text in two.
+// The lines of a run of reports passed on together, in one write: about what a pipe takes
+// whole (PIPE_BUF, 4 KiB), so that runs sharing a log still do not mix their lines; the
+// lines of 75 pages of the site.
 constexpr std::size_t kRunBytes = 4096;
 
 // How long the one-after-the-other phase holds a finished report while it converts the
