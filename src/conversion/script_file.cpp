@@ -19,7 +19,9 @@
 #include <mutex>
 #include <vector>
 
+#include "deferred_folder_sync.h"
 #include "file_io.h"
+#include "flush_wait_record.h"
 #include "process_id.h"
 #include "script_folder.h"
 #include "script_target.h"
@@ -494,7 +496,10 @@ WriteResult ScriptFile::Commit() {
     if (const int error = writer_ ? writer_->Finish() : write_error_; error != 0) {
         return Failure(WriteError::ScriptWrite, error);
     }
-    if (::fdatasync(fd_.Get()) != 0) {
+    const auto flush_start = std::chrono::steady_clock::now();
+    const int flushed = ::fdatasync(fd_.Get());
+    RecordFlushWait(std::chrono::steady_clock::now() - flush_start);
+    if (flushed != 0) {
         return Failure(WriteError::ScriptFlush);
     }
     if (auto result = PutInPlace(); !result.Ok()) {
@@ -502,11 +507,10 @@ WriteResult ScriptFile::Commit() {
     }
     committed_ = true;
     fd_.Reset();
-    // Make the rename itself durable; the script is complete either way.
-    if (::fsync(folder_) != 0 && errno == EBADF) {
-        if (UniqueFd folder(::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
-            ::fsync(folder.Get());
-        }
+    // Make the rename itself durable, now or with the batch's run; the script is complete
+    // either way.
+    if (!DeferFolderSync(folder_, folder_status_)) {
+        SyncFolder(folder_);
     }
     WriteResult done;
     done.ownership_lost = ownership_lost_;

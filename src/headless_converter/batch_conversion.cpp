@@ -9,6 +9,8 @@
 
 #include "tagsmith/conversion_state.h"
 #include "tagsmith/converter.h"
+#include "tagsmith/flush_wait.h"
+#include "tagsmith/folder_syncs.h"
 #include "tagsmith/folders_kept_open.h"
 
 namespace tagsmith {
@@ -21,12 +23,14 @@ namespace {
 // threads take 0.27 x the time of one.
 constexpr std::size_t kWorkers = 8;
 
-// Pages that take longer than this, twice in a row, have waited (for the disk): the pages
-// after them are converted at once. Until then they go one after the other, since
+// Pages whose flush takes longer than this, twice in a row, have waited for the disk: the
+// pages after them are converted at once. Until then they go one after the other, since
 // threads that wait for nothing only slow each other: on tmpfs, 8 threads took the site
-// 0.120 s against 0.069 s for one. A page of the site takes 34 us on tmpfs (median; 1 in
-// 100 over 215 us, the slowest 703 us) and 372 to 536 us and more on ext4.
-constexpr std::chrono::microseconds kWaitedFor{300};
+// 0.120 s against 0.069 s for one. The flush alone tells it, not the page's whole time,
+// which a large page or a tracer lengthens without any wait that threads would overlap.
+// A flush of a site's page takes 139 us on ext4 (median; 132 us at the tenth percentile)
+// and 0.19 us on tmpfs (44 us under strace, 71 us at the 99th percentile).
+constexpr std::chrono::microseconds kWaitedFor{100};
 constexpr int kWaitsInARow = 2;
 
 // Pages whose reports may wait for an earlier page's: enough that no worker waits for
@@ -35,12 +39,23 @@ constexpr int kWaitsInARow = 2;
 // times 0.36 x (medians of 7; the peak memory 5.5 to 5.7 MiB for all three).
 constexpr std::size_t kPagesAhead = 4 * kWorkers;
 
+// The lines of a run of reports passed on together, in one write: about what a pipe takes
+// whole (PIPE_BUF, 4 KiB), so that runs sharing a log still do not mix their lines; the
+// lines of 75 pages of the site.
+constexpr std::size_t kRunBytes = 4096;
+
+// How long the one-after-the-other phase holds a finished report while it converts the
+// pages after it: a tenth of the 0.1 s within which a line still seems to come at once.
+// The site's pages take 34 us each on tmpfs, so a run there is ended by kRunBytes.
+constexpr std::chrono::milliseconds kHeldAtMost{10};
+
 // How each page is converted and told: the same for every page of a batch.
 struct Reporting {
     const PageConversion& convert;
     const EndAsked& end_asked;
     ConsoleFrontEnd& console;  // the batch's: its progress line and its count
     std::FILE* errors;
+    FolderSyncs& syncs;  // the folders of the scripts renamed and not yet reported
 };
 
 struct PageReport {
@@ -53,17 +68,60 @@ struct PageReport {
 PageReport ConvertOne(std::size_t page, const Reporting& how) {
     PageReport report;
     ReportOutput lines(report.text, how.errors);
-    report.outcome = how.convert(page, lines);
+    {
+        const FolderSyncs::Use deferred(how.syncs);
+        report.outcome = how.convert(page, lines);
+    }
     report.done = true;
     return report;
 }
 
-// Passes the page's report on to the batch's console; true when the page got its script.
-bool PassOn(const PageReport& report, const Reporting& how) {
-    how.console.PassOn(report.text, report.outcome);
-    std::fflush(how.errors);
-    return report.outcome == ConversionOutcome::Created;
-}
+// The reports ready to be passed on, in file order. Their folders are synced before any
+// of them is: a page is told "Created" only once its rename is durable.
+class ReportRun {
+public:
+    explicit ReportRun(const Reporting& how) : how_(how) {}
+
+    void Add(PageReport report) {
+        all_created_ = all_created_ && report.outcome == ConversionOutcome::Created;
+        lines_.append(report.text);
+        outcomes_.push_back(report.outcome);
+        texts_.push_back(std::move(report.text));
+    }
+
+    bool Empty() const { return outcomes_.empty(); }
+    bool Full() const { return lines_.size() >= kRunBytes; }
+
+    // Syncs the run's folders, then writes its lines; on a terminal each page's lines by
+    // themselves, the progress line redrawn after each.
+    void PassOn() {
+        if (Empty()) {
+            return;
+        }
+        how_.syncs.Sync();
+        if (how_.console.ShowsProgress()) {
+            for (std::size_t i = 0; i < texts_.size(); ++i) {
+                how_.console.PassOn(texts_[i], outcomes_[i]);
+            }
+        } else {
+            how_.console.PassOn(lines_, outcomes_);
+        }
+        std::fflush(how_.errors);
+        lines_.clear();
+        texts_.clear();
+        outcomes_.clear();
+    }
+
+    // Whether every page passed on got its script.
+    bool AllCreated() const { return all_created_; }
+
+private:
+    const Reporting& how_;
+    std::string lines_;
+    std::vector<std::string> texts_;
+    std::vector<ConversionOutcome> outcomes_;
+    bool all_created_ = true;
+};
 
 // The pages from `first` to `end` - 1, converted on the threads that call Work.
 class Batch {
@@ -100,30 +158,30 @@ public:
         }
     }
 
-    // Writes each page's report as soon as it and all before it are done; once the end is
-    // asked, only those of the pages taken.
-    bool WriteReports() {
-        bool all_created = true;
-        for (std::size_t page = first_; page < end_; ++page) {
-            PageReport report;
+    // Passes on each page's report as soon as it and all before it are done, with all
+    // those done after it at that moment; once the end is asked, only those of the pages
+    // taken.
+    void WriteReports(ReportRun& run) {
+        for (std::size_t page = first_; page < end_;) {
             {
                 std::unique_lock lock(mutex_);
                 done_changed_.wait(lock, [&] {
                     return reports_[page - first_].done || (ending_ && page >= next_);
                 });
-                if (!reports_[page - first_].done) {
-                    break;
+                for (; page < end_ && reports_[page - first_].done && !run.Full(); ++page) {
+                    run.Add(std::move(reports_[page - first_]));
                 }
-                report = std::move(reports_[page - first_]);
-                written_ = page + 1;
+                written_ = page;
+            }
+            if (run.Empty()) {
+                return;
             }
             taken_changed_.notify_all();
-            all_created = PassOn(report, how_) && all_created;
+            run.PassOn();
             if (how_.end_asked()) {
                 End();
             }
         }
-        return all_created;
     }
 
 private:
@@ -148,25 +206,35 @@ private:
 };
 
 // Converts the pages one after the other while none has to wait; returns how many were
-// begun.
-std::size_t ConvertWhileNoneWaits(std::size_t pages, const Reporting& how, bool& all_created) {
+// begun. A run of reports is passed on once a page has waited, or once its first report
+// has been held as long as that.
+std::size_t ConvertWhileNoneWaits(std::size_t pages, const Reporting& how, ReportRun& run) {
     int waits = 0;
+    auto held_since = std::chrono::steady_clock::now();
     for (std::size_t page = 0; page < pages; ++page) {
         if (how.end_asked()) {
+            run.PassOn();
             return page;
         }
-        const auto start = std::chrono::steady_clock::now();
-        all_created = PassOn(ConvertOne(page, how), how) && all_created;
-        waits = std::chrono::steady_clock::now() - start > kWaitedFor ? waits + 1 : 0;
+        const bool first_held = run.Empty();
+        run.Add(ConvertOne(page, how));
+        const auto end = std::chrono::steady_clock::now();
+        const bool waited = TakeFlushWait() > kWaitedFor;
+        held_since = first_held ? end : held_since;
+        if (waited || run.Full() || end - held_since >= kHeldAtMost) {
+            run.PassOn();
+        }
+        waits = waited ? waits + 1 : 0;
         if (waits == kWaitsInARow) {
             return page + 1;
         }
     }
+    run.PassOn();
     return pages;
 }
 
 // The pages from `first` on, on threads of their own.
-bool ConvertAtOnce(std::size_t first, std::size_t pages, const Reporting& how) {
+void ConvertAtOnce(std::size_t first, std::size_t pages, const Reporting& how, ReportRun& run) {
     Batch batch(first, pages, how);
     std::vector<std::jthread> workers;
     const std::size_t wanted = std::min(kWorkers, pages - first);
@@ -178,27 +246,29 @@ bool ConvertAtOnce(std::size_t first, std::size_t pages, const Reporting& how) {
         }
     }
     if (workers.empty()) {
-        bool all_created = true;  // no thread at all: one page after the other, here
+        // No thread at all: one page after the other, here, each told at once.
         for (std::size_t page = first; page < pages && !how.end_asked(); ++page) {
-            all_created = PassOn(ConvertOne(page, how), how) && all_created;
+            run.Add(ConvertOne(page, how));
+            run.PassOn();
         }
-        return all_created;
+        return;
     }
-    return batch.WriteReports();
+    batch.WriteReports(run);
 }
 
 }  // namespace
 
 bool ConvertPages(std::size_t pages, const PageConversion& convert, const EndAsked& end_asked,
                   ConsoleFrontEnd& console, std::FILE* errors) {
-    const Reporting how{convert, end_asked, console, errors};
+    FolderSyncs syncs;
+    const Reporting how{convert, end_asked, console, errors, syncs};
     const FoldersKeptOpen kept;  // on this thread, whose pages come one after the other
-    bool all_created = true;
-    const std::size_t done = ConvertWhileNoneWaits(pages, how, all_created);
-    if (done == pages || end_asked()) {
-        return all_created;
+    ReportRun run(how);
+    const std::size_t done = ConvertWhileNoneWaits(pages, how, run);
+    if (done < pages && !end_asked()) {
+        ConvertAtOnce(done, pages, how, run);
     }
-    return ConvertAtOnce(done, pages, how) && all_created;
+    return run.AllCreated();
 }
 
 bool ConvertBatch(const std::vector<std::string>& files, ConsoleAnswers answers,

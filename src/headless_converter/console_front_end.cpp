@@ -193,6 +193,13 @@ void ConsoleFrontEnd::PassOn(std::string_view lines, ConversionOutcome outcome) 
     PageDone(outcome);
 }
 
+void ConsoleFrontEnd::PassOn(std::string_view lines, std::span<const ConversionOutcome> outcomes) {
+    output_.WriteWhole(lines);
+    for (const ConversionOutcome outcome : outcomes) {
+        PageDone(outcome);
+    }
+}
+
 void ConsoleFrontEnd::BatchDone() {
     if (progress_) {
         progress_->Finish(done_, failed_);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,11 @@ public:
     // Writes the lines that a page's own console wrote aside (a batch converts several
     // pages at once), above the progress line, then counts the page as PageDone does.
     void PassOn(std::string_view lines, ConversionOutcome outcome);
+
+    // Writes the lines of several pages at once and counts each page; only where no
+    // progress line is shown, which would be redrawn after each page.
+    void PassOn(std::string_view lines, std::span<const ConversionOutcome> outcomes);
+    bool ShowsProgress() const { return progress_.has_value(); }
 
 private:
     // A message's own line breaks become one blank and the names in it are shown escaped

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "whole_write.h"
+
 namespace tagsmith {
 
 namespace {
@@ -24,6 +26,14 @@ void ReportOutput::Write(std::string_view text) {
         }
     }
     WriteTo(stream_, text);
+}
+
+void ReportOutput::WriteWhole(std::string_view text) {
+    if (kept_ != nullptr) {
+        Write(text);
+    } else {
+        tagsmith::WriteWhole(stream_, text);
+    }
 }
 
 void ReportOutput::Flush() {

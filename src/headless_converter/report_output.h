@@ -20,6 +20,9 @@ public:
     void Write(std::string_view text);
     void Put(char c) { Write(std::string_view(&c, 1)); }
 
+    // As Write, but a stream is given the text in one write (the lines of several pages).
+    void WriteWhole(std::string_view text);
+
     // Sends a stream's lines on at once; kept text stays until it is passed on.
     void Flush();
 

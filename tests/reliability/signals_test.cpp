@@ -407,6 +407,46 @@ INSTANTIATE_TEST_SUITE_P(Points, SignalAtExactPoint, ::testing::ValuesIn(kExactP
                              return std::string(point.param.name);
                          });
 
+// A batch renames its scripts into place and syncs their folder once for a run of pages,
+// before it tells any of them: a signal as that sync begins ends the process with each
+// script old or new whole, no hidden file left, and no page told "Created".
+class SignalAtARunsSync : public ::testing::TestWithParam<Place> {};
+
+TEST_P(SignalAtARunsSync, LeavesEachScriptOldOrNewAndNoneTold) {
+    if (const std::string reason = StraceSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    PlaceFolder folder(GetParam());
+    if (!folder.SkipReason().empty()) {
+        GTEST_SKIP() << folder.SkipReason();
+    }
+    static const std::string kPage = "<p>a page</p>\r\n";
+    std::vector<std::string> program = {ConverterProgram(), "--yes"};
+    for (const char* name : {"p1", "p2", "p3"}) {
+        WriteFile(folder.Path() + "/" + name + ".html", kPage);
+        WriteFile(folder.Path() + "/" + name + ".pl", kOldScript);
+        program.push_back(folder.Path() + "/" + name + ".html");
+    }
+    const ChildResult run = RunProgram(UnderStrace("fsync", "SIGTERM", "", program));
+    EXPECT_EQ(run.signal, SIGTERM) << "status " << run.exit_status << "\n" << run.errors;
+    EXPECT_EQ(run.errors.find("Created"), std::string::npos) << run.errors;
+    const Snapshot entries = TakeSnapshot(folder.Path());
+    EXPECT_EQ(entries.size(), 6U);
+    for (const char* name : {"p1", "p2", "p3"}) {
+        const auto script = entries.find(std::string(name) + ".pl");
+        ASSERT_NE(script, entries.end()) << name;
+        EXPECT_TRUE(script->second.content == kOldScript ||
+                    script->second.content == testing::ReferenceScript(kPage))
+            << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SignalAtARunsSync,
+                         ::testing::Values(Place::Temporary, Place::Tmpfs),
+                         [](const ::testing::TestParamInfo<Place>& place) {
+                             return place.param == Place::Tmpfs ? "tmpfs" : "temporary_folder";
+                         });
+
 // Every other signal whose default ends the process: the real-time ones (numbered at run
 // time), those with a core dump, and the four a fault raises, sent by someone else here.
 struct OtherSignal {

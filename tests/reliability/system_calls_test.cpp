@@ -3,13 +3,17 @@
 // the end of the run. Each row is a call the second page makes no more than so often.
 
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "files.h"
@@ -115,6 +119,127 @@ TEST_P(SecondPage, MakesNoMoreCallsThanItNeeds) {
 INSTANTIATE_TEST_SUITE_P(Calls, SecondPage, ::testing::ValuesIn(kCallRows),
                          [](const ::testing::TestParamInfo<CallRow>& row) {
                              return std::string(row.param.name);
+                         });
+
+// Where the pages after the first of a batch on tmpfs come in one run: their folder is
+// synced once and their reports written together, and nothing waits on another thread.
+const CallRow kRunRows[] = {
+    {"folder_synced_once_a_run", "fsync", 1},
+    // The two later scripts, and the run's reports in one write.
+    {"reports_written_together", "write", 3},
+    // No flush waits on tmpfs: the pages are not handed to threads.
+    {"no_threads_where_no_flush_waits", "futex", 0},
+};
+
+std::string TmpfsSkipReason() {
+    struct statfs status {};
+    return ::statfs("/dev/shm", &status) == 0 && status.f_type == TMPFS_MAGIC
+               ? std::string()
+               : "no tmpfs at /dev/shm";
+}
+
+class LaterPages : public ::testing::TestWithParam<CallRow> {};
+
+TEST_P(LaterPages, ComeInOneRun) {
+    for (const std::string& reason : {StraceSkipReason(), TmpfsSkipReason()}) {
+        if (!reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
+    }
+    if (testing::kSanitized) {
+        GTEST_SKIP() << "the sanitizers' runtime makes calls of its own";
+    }
+    const TempFolder folder("/dev/shm");
+    const TempFolder trace_folder;
+    std::vector<std::string> command = {
+        "/usr/bin/strace",  "-f",   "-qq", "-o", trace_folder / "trace", "--",
+        ConverterProgram(), "--yes"};
+    for (const char* name : {"a", "b", "c"}) {
+        WriteFile(folder / (std::string(name) + ".html"), "<p class=\"x\">a page</p>\r\n");
+        WriteFile(folder / (std::string(name) + ".pl"), "old\r\n");
+        command.push_back(folder / (std::string(name) + ".html"));
+    }
+    const ChildResult run = RunProgram(command);
+    ASSERT_TRUE(run.Exited(0)) << run.errors;
+    const CallRow& row = GetParam();
+    const auto calls = CallsFrom(trace_folder / "trace", folder / "b.html");
+    const auto made = calls.find(row.call);
+    EXPECT_LE(made == calls.end() ? 0 : made->second, row.most) << row.call;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, LaterPages, ::testing::ValuesIn(kRunRows),
+                         [](const ::testing::TestParamInfo<CallRow>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// The position of the first of `lines` at or after `from` that holds each of `parts`, or
+// npos.
+std::size_t Find(const std::vector<std::string>& lines, std::size_t from,
+                 std::initializer_list<std::string> parts) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (std::ranges::all_of(parts, [&](const std::string& part) {
+                return lines[i].find(part) != std::string::npos;
+            })) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+// A page is told "Created" only after its folder was synced since its script's rename,
+// whichever phase of the batch it came in: one after the other (tmpfs) or on threads
+// once the flushes wait (the temporary folder, on a disk).
+class CreatedAfterSync : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CreatedAfterSync, ForEveryPage) {
+    if (const std::string reason = StraceSkipReason(); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const bool on_tmpfs = GetParam();
+    if (const std::string reason = TmpfsSkipReason(); on_tmpfs && !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const TempFolder folder = on_tmpfs ? TempFolder("/dev/shm") : TempFolder();
+    const TempFolder trace_folder;
+    std::vector<std::string> command = {"/usr/bin/strace",
+                                        "-f",
+                                        "-qq",
+                                        "-s",
+                                        "4096",
+                                        "-e",
+                                        "trace=renameat,renameat2,linkat,fsync,write",
+                                        "-o",
+                                        trace_folder / "trace",
+                                        "--",
+                                        ConverterProgram(),
+                                        "--yes"};
+    const std::vector<std::string> names = {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8"};
+    for (const std::string& name : names) {
+        WriteFile(folder / (name + ".html"), "<p>a page</p>\r\n");
+        WriteFile(folder / (name + ".pl"), "old\r\n");
+        command.push_back(folder / (name + ".html"));
+    }
+    const ChildResult run = RunProgram(command);
+    ASSERT_TRUE(run.Exited(0)) << run.errors;
+    std::ifstream trace(trace_folder / "trace");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(trace, line);) {
+        lines.push_back(line);
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::size_t renamed = Find(lines, 0, {"rename", "\"" + name + ".pl\""});
+        ASSERT_NE(renamed, std::string::npos);
+        const std::size_t told = Find(lines, 0, {"write(2, ", "Created", name + ".pl"});
+        ASSERT_NE(told, std::string::npos);
+        const std::size_t synced = Find(lines, renamed, {"fsync("});
+        EXPECT_LT(synced, told) << "told before its folder was synced";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, CreatedAfterSync, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& place) {
+                             return std::string(place.param ? "tmpfs" : "temporary_folder");
                          });
 
 }  // namespace

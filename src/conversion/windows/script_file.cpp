@@ -8,10 +8,12 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "file_io.h"
+#include "flush_wait_record.h"
 #include "page_file.h"
 #include "system_error.h"
 #include "tagsmith/paths.h"
@@ -281,8 +283,12 @@ WriteResult ScriptFile::Commit() {
     if (const int error = writer_ ? writer_->Finish() : write_error_; error != 0) {
         return Failure(WriteError::ScriptWrite, error);
     }
-    if (::FlushFileBuffers(HandleOf(fd_)) == 0) {
-        return Failure(WriteError::ScriptFlush);
+    const auto flush_start = std::chrono::steady_clock::now();
+    const bool flushed = ::FlushFileBuffers(HandleOf(fd_)) != 0;
+    const int error_number = LastErrno();
+    RecordFlushWait(std::chrono::steady_clock::now() - flush_start);
+    if (!flushed) {
+        return Failure(WriteError::ScriptFlush, error_number);
     }
     if (auto result = SetPermissions(); !result.Ok()) {
         return result;
