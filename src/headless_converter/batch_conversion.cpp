@@ -23,15 +23,18 @@ namespace {
 // threads take 0.27 x the time of one.
 constexpr std::size_t kWorkers = 8;
 
-// Pages whose flush takes longer than this, twice in a row, have waited for the disk: the
+// Pages whose flush takes longer than this, four times in a row, have waited for the disk: the
 // pages after them are converted at once. Until then they go one after the other, since
 // threads that wait for nothing only slow each other: on tmpfs, 8 threads took the site
 // 0.120 s against 0.069 s for one. The flush alone tells it, not the page's whole time,
 // which a large page or a tracer lengthens without any wait that threads would overlap.
 // A flush of a site's page takes 139 us on ext4 (median; 132 us at the tenth percentile)
-// and 0.19 us on tmpfs (44 us under strace, 71 us at the 99th percentile).
+// and 0.19 us on tmpfs (44 us under strace, 71 us at the 99th percentile). Twice in a
+// row, a traced tmpfs site still went onto threads in 3 runs of 10 (15.2 calls a page
+// became 16 to 16.9); four times, in none of 12, and the ext4 site took 0.135 s against
+// 0.124 s (medians of 7, within their spread).
 constexpr std::chrono::microseconds kWaitedFor{100};
-constexpr int kWaitsInARow = 2;
+constexpr int kWaitsInARow = 4;
 
 // Pages whose reports may wait for an earlier page's: enough that no worker waits for
 // the slowest of those before it, few enough that what waits stays small. On the site,
