@@ -31,7 +31,7 @@ constexpr std::size_t kWorkers = 8;
 // A flush of a site's page takes 139 us on ext4 (median; 132 us at the tenth percentile)
 // and 0.19 us on tmpfs (44 us under strace, 71 us at the 99th percentile). Twice in a
 // row, a traced tmpfs site still went onto threads in 3 runs of 10 (15.2 calls a page
-// became 16 to 16.9); four times, in none of 12, and the ext4 site took 0.135 s against
+// became 16 to 16.9); four times, in 1 of 27, and the ext4 site took 0.135 s against
 // 0.124 s (medians of 7, within their spread).
 constexpr std::chrono::microseconds kWaitedFor{100};
 constexpr int kWaitsInARow = 4;
