@@ -52,6 +52,13 @@ constexpr std::size_t kRunBytes = 4096;
 // The site's pages take 34 us each on tmpfs, so a run there is ended by kRunBytes.
 constexpr std::chrono::milliseconds kHeldAtMost{10};
 
+// A flush that took this long passes the run on at once, so that its reports do not wait
+// for the next page of so slow a disk. Shorter waits leave the run to kHeldAtMost and
+// kRunBytes: under strace, and on a busy machine, a tmpfs flush takes 68 to 153 us and at
+// times more, and passing the run on after each over kWaitedFor split a run of three
+// tiny pages in two, with a folder sync and a report write for each half.
+constexpr std::chrono::milliseconds kSlowFlush{1};
+
 // How each page is converted and told: the same for every page of a batch.
 struct Reporting {
     const PageConversion& convert;
@@ -209,8 +216,8 @@ private:
 };
 
 // Converts the pages one after the other while none has to wait; returns how many were
-// begun. A run of reports is passed on once a page has waited, or once its first report
-// has been held as long as that.
+// begun. A run of reports is passed on after a slow flush, once it is full, or once its
+// first report has been held kHeldAtMost.
 std::size_t ConvertWhileNoneWaits(std::size_t pages, const Reporting& how, ReportRun& run) {
     int waits = 0;
     auto held_since = std::chrono::steady_clock::now();
@@ -222,9 +229,10 @@ std::size_t ConvertWhileNoneWaits(std::size_t pages, const Reporting& how, Repor
         const bool first_held = run.Empty();
         run.Add(ConvertOne(page, how));
         const auto end = std::chrono::steady_clock::now();
-        const bool waited = TakeFlushWait() > kWaitedFor;
+        const auto flush = TakeFlushWait();
+        const bool waited = flush > kWaitedFor;
         held_since = first_held ? end : held_since;
-        if (waited || run.Full() || end - held_since >= kHeldAtMost) {
+        if (flush > kSlowFlush || run.Full() || end - held_since >= kHeldAtMost) {
             run.PassOn();
         }
         waits = waited ? waits + 1 : 0;
