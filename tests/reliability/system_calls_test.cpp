@@ -195,6 +195,9 @@ TEST_P(CreatedAfterSync, ForEveryPage) {
     if (const std::string reason = StraceSkipReason(); !reason.empty()) {
         GTEST_SKIP() << reason;
     }
+    if (testing::kSanitized) {
+        GTEST_SKIP() << "the sanitizers' leak check cannot run under strace";
+    }
     const bool on_tmpfs = GetParam();
     if (const std::string reason = TmpfsSkipReason(); on_tmpfs && !reason.empty()) {
         GTEST_SKIP() << reason;
