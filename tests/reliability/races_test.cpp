@@ -197,6 +197,10 @@ bool WaitForPageOpen(pid_t pid, const std::string& page) {
     return false;
 }
 
+// How many times a change is made again when the program had read the whole page before
+// it: on a busy machine, under ThreadSanitizer, the change came after the last read once.
+constexpr int kChangeAttempts = 5;
+
 // The same changes while the script goes to standard output: nothing of it arrives there.
 TEST(Races, PageThatChangesWhileSentToStandardOutputSendsNothing) {
     const std::string long_page = RowsPage(32 * 1024 * 1024);
@@ -204,12 +208,20 @@ TEST(Races, PageThatChangesWhileSentToStandardOutputSendsNothing) {
         SCOPED_TRACE(change.name);
         TempFolder box;
         const std::string page = box / "index.html";
-        WriteFile(page, long_page);
-
-        const RunningProgram program = StartProgram({ConverterProgram(), "--stdout", page});
-        EXPECT_TRUE(WaitForPageOpen(program.pid, page));
-        change.change(page);
-        const ChildResult run = FinishProgram(program);
+        ChildResult run;
+        for (int attempt = 0; attempt < kChangeAttempts; ++attempt) {
+            WriteFile(page, long_page);
+            const RunningProgram program = StartProgram({ConverterProgram(), "--stdout", page});
+            EXPECT_TRUE(WaitForPageOpen(program.pid, page));
+            change.change(page);
+            run = FinishProgram(program);
+            // Read whole before the change: the page as it was, rightly sent; try again.
+            const bool read_before =
+                run.Exited(0) && run.output == testing::ReferenceScript(long_page);
+            if (change.read_whole || !read_before) {
+                break;
+            }
+        }
 
         if (change.read_whole) {
             EXPECT_TRUE(run.Exited(0)) << run.errors;
