@@ -198,6 +198,8 @@ WriteResult ScriptFile::CreateTemporary() {
             : folder + kPathSeparator;
     for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
         std::string name = joined + HiddenName(attempt);
+        // Made and marked as one step: ended in between, the process would leave the file.
+        const UninterruptedStep step;
         const HANDLE handle = ::CreateFileW(Widen(name).c_str(), HiddenFileAccess(target_exists_),
                                             0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {

@@ -1,7 +1,7 @@
 // The end of a process on Windows: Ctrl-C, Ctrl-Break, a closed console, a logoff or a
 // shutdown call the console's handler on a thread of its own. The hidden files go with
 // the process by themselves (see script_file.cpp); what is left is to never end it in the
-// middle of the step that puts a script in place.
+// middle of the steps that make a hidden file and mark it, or put a script in place.
 #include <windows.h>
 
 #include <mutex>
