@@ -22,7 +22,9 @@ public:
     class Use {
     public:
         explicit Use(FolderSyncs& syncs);
-        ~Use();
+        // Puts the outer folders back; Windows, where nothing waits to be synced, has it
+        // empty, and so trivial there alone.
+        ~Use();  // NOLINT(performance-trivially-destructible)
         Use(const Use&) = delete;
         Use& operator=(const Use&) = delete;
 
