@@ -12,6 +12,7 @@
 #include "engine_blocks.h"
 #include "file_io.h"
 #include "page_file.h"
+#include "page_read.h"
 #include "script_file.h"
 #include "script_formatter.h"
 #include "script_spool.h"
@@ -27,25 +28,6 @@ HANDLE HandleOf(int fd) {
     // The C runtime keeps the handle as a number.
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-}
-
-WriteResult FeedRead(int page, ScriptFormatter& formatter, const ByteSink& script,
-                     off_t& bytes_read) {
-    const std::span<char> block = ReadBlock(0);
-    for (;;) {
-        const ssize_t got = ReadSome(page, block, bytes_read);
-        if (got < 0) {
-            return {WriteError::PageRead, errno};
-        }
-        if (got == 0) {
-            return {};
-        }
-        bytes_read += static_cast<off_t>(got);
-        formatter.Feed({block.data(), static_cast<std::size_t>(got)});
-        if (auto result = script.Error(); !result.Ok()) {
-            return result;
-        }
-    }
 }
 
 // A page written to while it was read gives a script of no one version of it. A page
@@ -108,7 +90,7 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
     }
     ScriptFormatter formatter(script);
     off_t bytes_read = 0;
-    if (auto result = FeedRead(page.Get(), formatter, script, bytes_read); !result.Ok()) {
+    if (auto result = FeedRead(page.Get(), 0, formatter, script, bytes_read); !result.Ok()) {
         return result;
     }
     if (PageChanged(HandleOf(page.Get()), facts, bytes_read)) {
@@ -150,7 +132,7 @@ WriteResult SpoolPageAt(const std::string& page_path, int out, ScriptSpool& spoo
     }
     ScriptFormatter formatter(spool);
     off_t bytes_read = 0;
-    if (auto result = FeedRead(page.Get(), formatter, spool, bytes_read); !result.Ok()) {
+    if (auto result = FeedRead(page.Get(), 0, formatter, spool, bytes_read); !result.Ok()) {
         return result;
     }
     if (PageChanged(HandleOf(page.Get()), facts, bytes_read)) {
