@@ -140,6 +140,9 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
         !result.Ok()) {
         return result;
     }
+    if (background) {
+        script.Reserve(page_status.st_size);
+    }
     if (auto result = FormatWholePage(page.Get(), page_status, script); !result.Ok()) {
         return result;
     }

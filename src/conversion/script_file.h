@@ -45,6 +45,10 @@ public:
                       ExistingScript existing = ExistingScript::MayBeReplaced,
                       const std::string& expected_target = {}, const ScriptTarget* found = nullptr);
 
+    // Sets aside room on the disk for the first `bytes` of the script, where the file
+    // system can; a hint, which changes nothing when it fails.
+    void Reserve(off_t bytes);
+
     // Writes or queues the filled block and lends the next; the first failure sticks
     // and is told by Error and Commit.
     std::span<char> Exchange(std::span<char> filled, std::size_t used) override;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 #include <unistd.h>
@@ -123,6 +124,21 @@ TEST(WriteScript, EveryPageSizeAroundBlockAndThreadEdgesGivesItsWholeScript) {
 
 // Owners and modes, mappings, file size limits and symbolic links: these are POSIX's.
 #ifndef _WIN32
+// The room set aside for a large script beforehand is all taken by it: none is left held
+// past its end.
+TEST(WriteScript, LargeScriptHoldsNoDiskBlocksPastItsEnd) {
+    TempFolder folder;
+    const std::string page_path = folder / "index.html";
+    const std::string script = folder / "index.pl";
+    WriteFile(page_path, EdgePage(static_cast<std::size_t>(kThreadedFrom) + 1));
+    ASSERT_TRUE(WriteScript(page_path, script).Ok());
+    struct stat status {};
+    ASSERT_EQ(::stat(script.c_str(), &status), 0);
+    const auto block = static_cast<off_t>(status.st_blksize);
+    const off_t whole_blocks = (status.st_size + block - 1) / block * block;
+    EXPECT_LE(static_cast<off_t>(status.st_blocks) * 512, whole_blocks + block);
+}
+
 // The old script's owner and mode pass to the new one whether or not they are those a new
 // file gets (which are then left as they are).
 TEST(WriteScript, ReplacedScriptKeepsItsOwnerAndModeWhateverTheyAre) {

@@ -140,6 +140,9 @@ ScriptFile::ScriptFile() = default;
 // An unfinished hidden file goes when it closes, since it is marked for deletion.
 ScriptFile::~ScriptFile() = default;
 
+// Nothing is set aside on Windows, where no figure has asked for it.
+void ScriptFile::Reserve(off_t /*bytes*/) {}
+
 WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page, bool background,
                               ExistingScript existing, const std::string& expected_target,
                               const ScriptTarget* found) {
