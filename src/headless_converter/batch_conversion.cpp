@@ -1,5 +1,9 @@
 #include "batch_conversion.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -24,9 +28,8 @@ namespace {
 constexpr std::size_t kWorkers = 8;
 
 // Pages whose flush takes longer than this, four times in a row, have waited for the disk: the
-// pages after them are converted at once. Until then they go one after the other, since
-// threads that wait for nothing only slow each other: on tmpfs, 8 threads took the site
-// 0.120 s against 0.069 s for one. The flush alone tells it, not the page's whole time,
+// pages after them are converted at once. Until then, or until kWorthThreads, they go one
+// after the other. The flush alone tells it, not the page's whole time,
 // which a large page or a tracer lengthens without any wait that threads would overlap.
 // A flush of a site's page takes 139 us on ext4 (median; 132 us at the tenth percentile)
 // and 0.19 us on tmpfs (44 us under strace, 71 us at the 99th percentile). Twice in a
@@ -41,6 +44,13 @@ constexpr int kWaitsInARow = 4;
 // against the durable copy: as many as the workers 0.37 x, four times 0.34 x, sixteen
 // times 0.36 x (medians of 7; the peak memory 5.5 to 5.7 MiB for all three).
 constexpr std::size_t kPagesAhead = 4 * kWorkers;
+
+// The reports' thread waits for the page this far past the first it lacks, and so wakes
+// once for many pages: half the pages ahead, so that the workers do not wait for it. Waking
+// for each page, with a run passed on each time, took the tmpfs site 1.3 system calls a
+// page more under strace (futex, fsync, write); this way 0.2. The site took the same time
+// with 4 to 32 (12.7 to 13.3 ms).
+constexpr std::size_t kAwaitedAhead = kPagesAhead / 2;
 
 // The lines of a run of reports passed on together, in one write: about what a pipe takes
 // whole (PIPE_BUF, 4 KiB), so that runs sharing a log still do not mix their lines; the
@@ -58,6 +68,33 @@ constexpr std::chrono::milliseconds kHeldAtMost{10};
 // times more, and passing the run on after each over kWaitedFor split a run of three
 // tiny pages in two, with a folder sync and a report write for each half.
 constexpr std::chrono::milliseconds kSlowFlush{1};
+
+// Pages that have kept one thread busy this long are converted at once from then on,
+// where more than one core may run them, even though no flush waited: their own work then
+// overlaps. The 1,000-page site on tmpfs took 13.4 ms against 39.8 ms for one thread
+// (0.45 x the durable copy instead of 1.36 x; 2 cores: 33.8 ms against 43.3 ms). Smaller
+// batches, whole processes: 200 pages 6.0 ms against 8.3 ms; 64 and 100 pages even, where
+// switching after 1 ms cost 64 pages 17% and starting on threads cost 16 pages 50%.
+constexpr std::chrono::milliseconds kWorthThreads{2};
+
+// The cores this process may run on.
+std::size_t CoresAvailable() {
+#ifdef __linux__
+    cpu_set_t cores;
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        return static_cast<std::size_t>(CPU_COUNT(&cores));
+    }
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+// Whether the pages left are worth the threads: the `done` pages so far took `busy`, and
+// those left are enough for every worker and would take as long again at that pace.
+bool WorthThreads(std::chrono::steady_clock::duration busy, std::size_t done, std::size_t pages) {
+    const std::size_t left = pages - done;
+    return left >= kWorkers && busy >= kWorthThreads &&
+           busy * static_cast<long long>(left) >= kWorthThreads * static_cast<long long>(done);
+}
 
 // How each page is converted and told: the same for every page of a batch.
 struct Reporting {
@@ -160,34 +197,49 @@ public:
                 page = next_++;
             }
             PageReport report = ConvertOne(page, how_);
+            bool awaited = false;
             {
                 const std::lock_guard lock(mutex_);
                 reports_[page - first_] = std::move(report);
+                awaited = page == awaited_;
             }
-            done_changed_.notify_all();
+            if (awaited) {
+                done_changed_.notify_one();
+            }
         }
     }
 
-    // Passes on each page's report as soon as it and all before it are done, with all
-    // those done after it at that moment; once the end is asked, only those of the pages
+    // Passes on the pages' reports in their order, a run at a time as the one-after-the-
+    // other phase does: once the run is full, once its first report has been held
+    // kHeldAtMost, or once no page is left; once the end is asked, only those of the pages
     // taken.
     void WriteReports(ReportRun& run) {
-        for (std::size_t page = first_; page < end_;) {
+        auto held_since = std::chrono::steady_clock::now();
+        for (std::size_t page = first_;;) {
+            bool lapsed = false;
+            bool last = false;
             {
                 std::unique_lock lock(mutex_);
-                done_changed_.wait(lock, [&] {
-                    return reports_[page - first_].done || (ending_ && page >= next_);
-                });
+                // With none held, the reports done meanwhile are taken after kHeldAtMost
+                // at the latest, should the page awaited take long.
+                const bool none_held = run.Empty();
+                const auto deadline =
+                    (none_held ? std::chrono::steady_clock::now() : held_since) + kHeldAtMost;
+                lapsed = WaitForReports(lock, page, deadline) && !none_held;
                 for (; page < end_ && reports_[page - first_].done && !run.Full(); ++page) {
+                    held_since = run.Empty() ? std::chrono::steady_clock::now() : held_since;
                     run.Add(std::move(reports_[page - first_]));
                 }
                 written_ = page;
-            }
-            if (run.Empty()) {
-                return;
+                last = page == end_ || (ending_ && page >= next_);
             }
             taken_changed_.notify_all();
-            run.PassOn();
+            if (run.Full() || lapsed || last) {
+                run.PassOn();
+            }
+            if (last) {
+                return;
+            }
             if (how_.end_asked()) {
                 End();
             }
@@ -195,6 +247,28 @@ public:
     }
 
 private:
+    // Waits, unless the report of `page` is there already, for a page some way on (or for
+    // `page` itself, when that one is done), so that the thread wakes once for many pages
+    // rather than for each; and no later than `deadline`. True when the deadline passed
+    // first.
+    bool WaitForReports(std::unique_lock<std::mutex>& lock, std::size_t page,
+                        std::chrono::steady_clock::time_point deadline) {
+        const auto collectable = [&] {
+            return page == end_ || reports_[page - first_].done || (ending_ && page >= next_);
+        };
+        if (collectable()) {
+            return false;
+        }
+        const std::size_t far = std::min(page + kAwaitedAhead, end_ - 1);
+        awaited_ = reports_[far - first_].done ? page : far;
+        const auto woken = [&] {
+            return reports_[awaited_ - first_].done || (ending_ && awaited_ >= next_);
+        };
+        const bool lapsed = !done_changed_.wait_until(lock, deadline, woken);
+        awaited_ = kNoneAwaited;
+        return lapsed;
+    }
+
     void End() {
         {
             const std::lock_guard lock(mutex_);
@@ -203,13 +277,16 @@ private:
         taken_changed_.notify_all();
     }
 
+    static constexpr std::size_t kNoneAwaited = static_cast<std::size_t>(-1);
+
     std::size_t first_;
     std::size_t end_;
     const Reporting& how_;
     std::vector<PageReport> reports_;
-    std::size_t next_;     // the next page to take
-    std::size_t written_;  // the pages before it have their reports written
-    bool ending_ = false;  // no page is taken any more
+    std::size_t next_;                    // the next page to take
+    std::size_t written_;                 // the pages before it have their reports taken
+    std::size_t awaited_ = kNoneAwaited;  // the page whose report wakes the reports' thread
+    bool ending_ = false;                 // no page is taken any more
     std::mutex mutex_;
     std::condition_variable taken_changed_;
     std::condition_variable done_changed_;
@@ -220,7 +297,9 @@ private:
 // first report has been held kHeldAtMost.
 std::size_t ConvertWhileNoneWaits(std::size_t pages, const Reporting& how, ReportRun& run) {
     int waits = 0;
-    auto held_since = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
+    const bool cores_to_share = CoresAvailable() > 1;
+    auto held_since = start;
     for (std::size_t page = 0; page < pages; ++page) {
         if (how.end_asked()) {
             run.PassOn();
@@ -236,7 +315,8 @@ std::size_t ConvertWhileNoneWaits(std::size_t pages, const Reporting& how, Repor
             run.PassOn();
         }
         waits = waited ? waits + 1 : 0;
-        if (waits == kWaitsInARow) {
+        if (waits == kWaitsInARow ||
+            (cores_to_share && WorthThreads(end - start, page + 1, pages))) {
             return page + 1;
         }
     }

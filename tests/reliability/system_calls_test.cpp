@@ -127,8 +127,8 @@ const CallRow kRunRows[] = {
     {"folder_synced_once_a_run", "fsync", 1},
     // The two later scripts, and the run's reports in one write.
     {"reports_written_together", "write", 3},
-    // No flush waits on tmpfs: the pages are not handed to threads.
-    {"no_threads_where_no_flush_waits", "futex", 0},
+    // No flush waits on tmpfs, and too few pages to share: none is handed to threads.
+    {"no_threads_for_a_few_pages_where_no_flush_waits", "futex", 0},
 };
 
 std::string TmpfsSkipReason() {
