@@ -1,7 +1,5 @@
 #include "background_writer.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 
 #include "engine_blocks.h"
@@ -9,14 +7,6 @@
 #include "tagsmith/termination_signals.h"
 
 namespace tagsmith {
-
-namespace {
-
-// How much is written before the disk is asked to start on it. Never asking cost a
-// 300 MB page 19% more wall time, and asking every 64 MiB instead of 8 cost 13%.
-constexpr off_t kWritebackStep = 8 * 1024 * 1024;
-
-}  // namespace
 
 BackgroundWriter::BackgroundWriter(int fd) : fd_(fd) {
     for (std::size_t i = 0; i < kWriteBlocks; ++i) {
@@ -54,29 +44,13 @@ int BackgroundWriter::Finish() {
 }
 
 void BackgroundWriter::Run() {
-    off_t written = 0;
     while (auto block = queue_.TakeFilled()) {
         if (const int error = WriteAll(fd_, block->bytes.data(), block->size); error != 0) {
             queue_.Stop(error);
             return;
         }
-        written += static_cast<off_t>(block->size);
-        StartWriteback(written);
         queue_.PutEmpty({block->bytes, 0});
     }
-}
-
-void BackgroundWriter::StartWriteback(off_t written) {
-#ifdef __linux__
-    // The disk writes while the file grows, so the final flush waits on little.
-    if (written - writeback_started_ >= kWritebackStep) {
-        ::sync_file_range(fd_, writeback_started_, written - writeback_started_,
-                          SYNC_FILE_RANGE_WRITE);
-        writeback_started_ = written;
-    }
-#else
-    (void)written;
-#endif
 }
 
 }  // namespace tagsmith

@@ -33,11 +33,9 @@ public:
 
 private:
     void Run();  // the thread: writes the filled blocks in order
-    void StartWriteback(off_t written);
 
     const int fd_;
     BlockQueue queue_;
-    off_t writeback_started_ = 0;  // thread only
     std::thread thread_;
 };
 

@@ -132,15 +132,17 @@ WriteResult StreamPage(const std::string& page_path, const std::string& script_p
         return result;
     }
 
-    // A thread for writing pays for itself only on a page of kThreadedFrom and more.
-    const bool background = page_status.st_size >= kThreadedFrom;
+    // The script is written on this thread, the disk asked to start on it as it grows. A
+    // thread of its own for writing (a page of 8 MiB and more) cost a 300 MB page 12% more
+    // cpu for 8% less wall time (0.199 s against 0.178 s of cpu, 0.233 s against 0.252 s,
+    // medians of 11 pairs), the blocks filled on one core copied out on another.
     ScriptFile script;
-    if (auto result = script.Begin(script_path, {page_status.st_dev, page_status.st_ino},
-                                   background, existing, expected_target, found);
+    if (auto result = script.Begin(script_path, {page_status.st_dev, page_status.st_ino}, false,
+                                   existing, expected_target, found);
         !result.Ok()) {
         return result;
     }
-    if (background) {
+    if (page_status.st_size >= kWritebackStep) {
         script.Reserve(page_status.st_size);
     }
     if (auto result = FormatWholePage(page.Get(), page_status, script); !result.Ok()) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "deferred_folder_sync.h"
+#include "engine_blocks.h"
 #include "file_io.h"
 #include "flush_wait_record.h"
 #include "process_id.h"
@@ -210,6 +211,16 @@ WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page,
         writer_.emplace(fd_.Get());
     }
     return {};
+}
+
+void ScriptFile::StartWriteback(std::size_t bytes) {
+    // The disk writes while the script grows, so the final flush waits on little.
+    written_ += static_cast<off_t>(bytes);
+    if (written_ - writeback_started_ >= kWritebackStep) {
+        ::sync_file_range(fd_.Get(), writeback_started_, written_ - writeback_started_,
+                          SYNC_FILE_RANGE_WRITE);
+        writeback_started_ = written_;
+    }
 }
 
 void ScriptFile::Reserve(off_t bytes) {

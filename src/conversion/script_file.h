@@ -76,6 +76,9 @@ private:
     WriteResult RenameOver();
     WriteResult MoveToNewName();
     void RemoveScratch();
+    // Counts `bytes` more written on this thread and, every kWritebackStep, asks the disk
+    // to start on them, where the system lets a file's range be asked for.
+    void StartWriteback(std::size_t bytes);
 
     std::string target_;       // the file that is replaced (trusted links followed)
     std::string target_name_;  // its name in its folder
@@ -93,6 +96,8 @@ private:
     bool ownership_lost_ = false;             // the new script is the writer's, group too
     std::optional<BackgroundWriter> writer_;  // ends before fd_ closes
     int write_error_ = 0;                     // of the writes on the calling thread
+    off_t written_ = 0;                       // by those writes
+    off_t writeback_started_ = 0;             // of the bytes written, those asked for
     bool committed_ = false;
 };
 

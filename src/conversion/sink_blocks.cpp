@@ -23,6 +23,7 @@ std::span<char> ScriptFile::Exchange(std::span<char> filled, std::size_t used) {
     }
     if (used > 0 && write_error_ == 0) {
         write_error_ = WriteAll(fd_.Get(), filled.data(), used);
+        StartWriteback(used);
     }
     return filled.empty() ? WriteBlock(0) : filled;
 }

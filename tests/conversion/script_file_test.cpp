@@ -76,7 +76,9 @@ WriteResult WriteScriptUnderSizeLimit(const std::string& page, const std::string
 #endif
 
 // Sizes on both sides of the last byte of a block, past which the page is mapped, and of
-// the threshold from which the script is written on a thread of its own.
+// the threshold from which the script is written on a thread of its own (Windows) or the
+// disk asked to start on it as it grows, its blocks set aside first (Linux).
+static_assert(kThreadedFrom == kWritebackStep);
 const std::size_t kEdgeSizes[] = {
     1,
     kBlockSize - 1,
@@ -130,7 +132,7 @@ TEST(WriteScript, LargeScriptHoldsNoDiskBlocksPastItsEnd) {
     TempFolder folder;
     const std::string page_path = folder / "index.html";
     const std::string script = folder / "index.pl";
-    WriteFile(page_path, EdgePage(static_cast<std::size_t>(kThreadedFrom) + 1));
+    WriteFile(page_path, EdgePage(static_cast<std::size_t>(kWritebackStep) + 1));
     ASSERT_TRUE(WriteScript(page_path, script).Ok());
     struct stat status {};
     ASSERT_EQ(::stat(script.c_str(), &status), 0);

@@ -51,9 +51,10 @@ std::string LongPage() {
     return page;
 }
 
-// The smallest page that is read and written on threads of their own.
-std::string ThreadedPage() {
-    return std::string(static_cast<std::size_t>(kThreadedFrom), 'x');
+// A page whose script is large enough for the disk to be asked to start on it as it is
+// written.
+std::string LargePage() {
+    return std::string(static_cast<std::size_t>(kWritebackStep), 'x');
 }
 
 const std::string kPage = "<html>\r\n<p>\"Hi\"</p>\r\n</html>\r\n";
@@ -254,9 +255,6 @@ const FaultCase kFaultCases[] = {
     {"descriptors_exhausted",
      [](const TempFolder& box) { return PageWithOldScript(box, kPage, 0644); },
      Report::UnableToOpen, Constraint::OneDescriptorLeft},
-    {"threads_exhausted",
-     [](const TempFolder& box) { return PageWithOldScript(box, ThreadedPage(), 0644); },
-     Report::UnableToOpen, Constraint::NoThreads},
     {"memory_exhausted",
      [](const TempFolder& box) { return PageWithOldScript(box, LongPage(), 0644); },
      Report::UnableToOpen, Constraint::NoMemory},
@@ -406,21 +404,23 @@ TEST_P(FaultMatrix, EndsInTheReportAndLeavesEverythingAsItWas) {
     ClearFileFlags(box.Path());
 }
 
-// A page below the threshold is converted on the calling thread: it needs no other.
-TEST(FaultMatrix, SmallPageIsConvertedWhereNoThreadCanBeStarted) {
-    TempFolder box;
-    const Scene scene = PageWithOldScript(box, kPage, 0644);
-    ChildSetup setup;
-    if (const std::string reason = ApplyConstraint(Constraint::NoThreads, box, setup);
-        !reason.empty()) {
-        GTEST_SKIP() << reason;
+// A page, small or large, is converted on the calling thread: it needs no other.
+TEST(FaultMatrix, PageIsConvertedWhereNoThreadCanBeStarted) {
+    for (const std::string& page : {kPage, LargePage()}) {
+        TempFolder box;
+        const Scene scene = PageWithOldScript(box, page, 0644);
+        ChildSetup setup;
+        if (const std::string reason = ApplyConstraint(Constraint::NoThreads, box, setup);
+            !reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
+        const std::string script = box / "index.pl";
+        const EngineRun run = ConvertInChild(scene.argument, setup);
+        EXPECT_EQ(CheckEngineReport(run, Report::Created, script), "") << page.size();
+        const ChildResult program =
+            RunProgram({ConverterProgram(), "--yes", "--", scene.argument}, setup);
+        EXPECT_EQ(CheckConverterReport(program, Report::Created, script), "") << page.size();
     }
-    const std::string script = box / "index.pl";
-    const EngineRun run = ConvertInChild(scene.argument, setup);
-    EXPECT_EQ(CheckEngineReport(run, Report::Created, script), "");
-    const ChildResult program =
-        RunProgram({ConverterProgram(), "--yes", "--", scene.argument}, setup);
-    EXPECT_EQ(CheckConverterReport(program, Report::Created, script), "");
 }
 
 // Many pages where no thread can be started: the run converts them one after the other.

@@ -143,6 +143,9 @@ ScriptFile::~ScriptFile() = default;
 // Nothing is set aside on Windows, where no figure has asked for it.
 void ScriptFile::Reserve(off_t /*bytes*/) {}
 
+// Windows has no call that starts the writing of a range of a file alone.
+void ScriptFile::StartWriteback(std::size_t /*bytes*/) {}
+
 WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page, bool background,
                               ExistingScript existing, const std::string& expected_target,
                               const ScriptTarget* found) {
