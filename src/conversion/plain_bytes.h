@@ -8,6 +8,10 @@
 #if defined(__SSE2__) && !defined(TAGSMITH_PORTABLE_SCAN)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && !defined(TAGSMITH_PORTABLE_SCAN) && !defined(TAGSMITH_NARROW_SCAN)
+#define TAGSMITH_WIDE_SCAN 1
+#include <immintrin.h>
+#endif
 
 namespace tagsmith::plain_bytes {
 
@@ -20,7 +24,8 @@ namespace tagsmith::plain_bytes {
 // (a mark every 22 bytes) the formatter took 0.063 s of user time, against 0.080 s with
 // blocks of 32 bytes and 0.101 s with 16 (medians of 5 runs of the formatter alone).
 // AVX2 made the formatter alone 0.057 s against SSE2's 0.064 s, but the whole process built
-// for it used as much cpu (0.998 times, 21 pairs): SSE2 serves every x86-64.
+// for it used as much cpu (0.998 times, 21 pairs): SSE2 serves every x86-64, and AVX-512
+// (WideLanes) those that have it.
 inline constexpr std::size_t kBlock = 64;
 
 struct Marks {
@@ -98,6 +103,33 @@ inline Marks Scan(const char* in) {
     return marks;
 }
 
+#endif
+
+// The scan and the copy above, as the formatter's block loop takes them.
+struct NarrowLanes {
+    static Marks Scan(const char* in) { return plain_bytes::Scan(in); }
+    static void CopyBlock(const char* in, char* out) { plain_bytes::CopyBlock(in, out); }
+};
+
+#ifdef TAGSMITH_WIDE_SCAN
+// AVX-512, where the processor has it: one load, two compares and one store a block, and
+// one load and one store for each copy after a mark. The formatter alone on the 300 MB
+// page took 0.060 s against SSE2's 0.070 s; the whole process 0.171 s of cpu against
+// 0.177 s (0.056 s of user time against 0.071 s, medians of 15 pairs).
+struct WideLanes {
+    [[gnu::target("avx512f,avx512bw")]] static Marks Scan(const char* in) {
+        const __m512i bytes = _mm512_loadu_si512(in);
+        const std::uint64_t returns = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\r'));
+        return {returns | _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('"')), returns};
+    }
+    [[gnu::target("avx512f,avx512bw")]] static void CopyBlock(const char* in, char* out) {
+        _mm512_storeu_si512(out, _mm512_loadu_si512(in));
+    }
+    // Whether this processor, and the system, run AVX-512's byte instructions.
+    static bool Available() {
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    }
+};
 #endif
 
 }  // namespace tagsmith::plain_bytes

@@ -132,15 +132,17 @@ void ScriptFormatter::EndLine() {
     in_line_ = false;
 }
 
-const char* ScriptFormatter::FeedWithRoom(const char* p, const char* const end) {
-    char* out = block_.data() + used_;
-    char* const block_end = block_.data() + block_.size();
-    const auto room = [&out, block_end] { return static_cast<std::size_t>(block_end - out); };
-    // Whole blocks, while the page holds one more past this one for the copy after a mark.
+namespace {
+
+// Whole blocks, while the page holds one more past this one for the copy after a mark and
+// the sink's block has room for the largest step; returns where it stopped.
+template <class Lanes>
+[[gnu::always_inline]] inline const char* FeedBlocks(const char* p, const char* const end,
+                                                     char*& out, const char* const block_end) {
     while (static_cast<std::size_t>(end - p) > 2 * plain_bytes::kBlock &&
-           room() >= kLargestBlockStep) {
-        plain_bytes::CopyBlock(p, out);
-        auto [stops, returns] = plain_bytes::Scan(p);
+           static_cast<std::size_t>(block_end - out) >= kLargestBlockStep) {
+        Lanes::CopyBlock(p, out);
+        auto [stops, returns] = Lanes::Scan(p);
         std::size_t done = 0;  // bytes of the block written out
         while (stops != 0) {
             const auto at = static_cast<std::size_t>(std::countr_zero(stops));
@@ -150,13 +152,43 @@ const char* ScriptFormatter::FeedWithRoom(const char* p, const char* const end) 
             out += kMarkSizes[kind];
             // A CR's LF goes with it; this may take the first byte of the next block.
             done = at + 1 + (kind & static_cast<std::size_t>(p[at + 1] == kLineFeed));
-            plain_bytes::CopyBlock(p + done, out);
+            Lanes::CopyBlock(p + done, out);
             stops &= stops - 1;
         }
         const std::size_t taken = std::max(done, plain_bytes::kBlock);
         out += taken - done;
         p += taken;
     }
+    return p;
+}
+
+#ifdef TAGSMITH_WIDE_SCAN
+// The same loop built for AVX-512, everything it calls built into it.
+[[gnu::target("avx512f,avx512bw"), gnu::flatten]] const char* FeedBlocksWide(
+    const char* p, const char* end, char*& out, const char* block_end) {
+    return FeedBlocks<plain_bytes::WideLanes>(p, end, out, block_end);
+}
+
+const bool kWideLanes = plain_bytes::WideLanes::Available();
+#endif
+
+const char* FeedBlocksOfThisProcessor(const char* p, const char* end, char*& out,
+                                      const char* block_end) {
+#ifdef TAGSMITH_WIDE_SCAN
+    if (kWideLanes) {
+        return FeedBlocksWide(p, end, out, block_end);
+    }
+#endif
+    return FeedBlocks<plain_bytes::NarrowLanes>(p, end, out, block_end);
+}
+
+}  // namespace
+
+const char* ScriptFormatter::FeedWithRoom(const char* p, const char* const end) {
+    char* out = block_.data() + used_;
+    char* const block_end = block_.data() + block_.size();
+    const auto room = [&out, block_end] { return static_cast<std::size_t>(block_end - out); };
+    p = FeedBlocksOfThisProcessor(p, end, out, block_end);
     // The rest byte by byte: the end of the page or of the sink's block is near.
     while (p != end && room() >= kLargestByteStep) {
         const char byte = *p++;
