@@ -31,7 +31,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xdg-open is the last way to open the page and the script; the window is laid out for the
 # Tahoma-compatible face of fonts-wine (without it, a close sans condensed to its widths).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-wine")
+# GIO (libglib2.0-0) finds the editor and the file manager: loaded when first asked, so no
+# linked library tells of it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, fonts-wine, libglib2.0-0 (>= 2.74)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-extra, perl")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
