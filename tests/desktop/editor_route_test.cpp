@@ -1,7 +1,9 @@
 // "View Html" / "View Perl" where no editor is configured and Tagsmith's own entry handles
 // pages: whatever route is taken, Tagsmith is never what starts on the file. Real GIO and
 // the real xdg-open work over the sandbox's desktop database; every program they could
-// start there is a stand-in that writes down that it ran and on what.
+// start there is a stand-in that writes down that it ran and on what. Built again with
+// TAGSMITH_WITHOUT_GIO, where the system's GIO cannot be loaded: the opener is then the
+// only route, and it still never lands on Tagsmith.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,22 @@
 #include "desktop_sandbox.h"
 #include "product_identity.h"
 #include "system_desktop.h"
+
+#ifdef TAGSMITH_WITHOUT_GIO
+#include <dlfcn.h>
+
+#include <cstring>
+
+// Loading GIO fails; every other library loads as it would.
+extern "C" void* dlopen(const char* file, int mode) {
+    if (file != nullptr && std::strstr(file, "libgio-2.0") != nullptr) {
+        return nullptr;
+    }
+    using Open = void* (*)(const char*, int);
+    static const auto system_open = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "dlopen"));
+    return system_open(file, mode);
+}
+#endif
 
 namespace tagsmith {
 namespace {
@@ -86,9 +104,15 @@ private slots:
     void neverStartsTagsmith_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("started");  // empty: nothing at all may start
+#ifndef TAGSMITH_WITHOUT_GIO
         // Another application registered for pages shows it.
         QTest::newRow("page/other-viewer") << "index.html"
                                            << "html-viewer";
+#else
+        // Without GIO no application is known: the opener would land on Tagsmith.
+        QTest::newRow("page/other-viewer") << "index.html"
+                                           << "";
+#endif
         // Only Tagsmith handles the type: the opener would land on it, so nothing starts.
         QTest::newRow("page/only-tagsmith") << "index.xhtml"
                                             << "";
