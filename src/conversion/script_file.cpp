@@ -195,22 +195,18 @@ void ScriptFile::RemoveScratch() {
     }
 }
 
-WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page, bool background,
-                              ExistingScript existing, const std::string& expected_target,
-                              const ScriptTarget* found) {
+// Every script is written on the calling thread here (page_script.cpp tells why): no
+// block goes to a thread of its own.
+WriteResult ScriptFile::Begin(const std::string& path, const FileIdentity& page,
+                              bool /*background*/, ExistingScript existing,
+                              const std::string& expected_target, const ScriptTarget* found) {
     if (auto result = ResolveTarget(path, page, existing, expected_target, found); !result.Ok()) {
         return result;
     }
     if (auto result = CreateTemporary(); !result.Ok()) {
         return result;
     }
-    if (auto result = SetPermissions(); !result.Ok()) {
-        return result;
-    }
-    if (background) {
-        writer_.emplace(fd_.Get());
-    }
-    return {};
+    return SetPermissions();
 }
 
 void ScriptFile::StartWriteback(std::size_t bytes) {
@@ -512,8 +508,8 @@ WriteResult ScriptFile::MoveToNewName() {
 }
 
 WriteResult ScriptFile::Commit() {
-    if (const int error = writer_ ? writer_->Finish() : write_error_; error != 0) {
-        return Failure(WriteError::ScriptWrite, error);
+    if (write_error_ != 0) {
+        return Failure(WriteError::ScriptWrite, write_error_);
     }
     const auto flush_start = std::chrono::steady_clock::now();
     const int flushed = ::fdatasync(fd_.Get());

@@ -37,8 +37,8 @@ public:
     ScriptFile& operator=(const ScriptFile&) = delete;
 
     // Prepares the new script for `path`; `page` is the identity of the open page, which
-    // the script must never be. With `background`, blocks are written on a thread of
-    // their own; otherwise each is written as it is handed over. A non-empty
+    // the script must never be. With `background` (on Windows), blocks are written on a
+    // thread of their own; otherwise each is written as it is handed over. A non-empty
     // `expected_target` is the file that `path` must lead to (see ScriptTarget); a non-null
     // `found` is what FindScriptTarget has just told of `path` (see WriteScript).
     WriteResult Begin(const std::string& path, const FileIdentity& page, bool background,

@@ -134,6 +134,19 @@ public:
         }
     }
 
+    // The next `count` lines, each within kPatience; fewer, the last "(nothing)", where
+    // one does not come.
+    std::vector<std::string> NextLines(std::size_t count) {
+        std::vector<std::string> lines;
+        while (lines.size() < count) {
+            lines.push_back(NextLine(kPatience));
+            if (lines.back() == "(nothing)") {
+                break;
+            }
+        }
+        return lines;
+    }
+
     // Waits for the line that says the first conversion is done and the watch is on.
     void WaitUntilWatching() {
         for (std::string line; (line = NextLine(kPatience)) != "(nothing)";) {
@@ -491,14 +504,7 @@ TEST(WatchBursts, BurstIsRegeneratedWholeInThePagesOrder) {
                 expected.push_back("tagsmith-convert: regenerated " + name_of(page) + ".pl");
             }
         }
-        std::vector<std::string> lines;
-        while (lines.size() < expected.size()) {
-            lines.push_back(watch.NextLine(kPatience));
-            if (lines.back() == "(nothing)") {
-                break;
-            }
-        }
-        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(watch.NextLines(expected.size()), expected);
         EXPECT_EQ(watch.NextLine(kSilence), "(nothing)");
         for (int page = 0; page < kPages; ++page) {
             if (page != kMiddle) {
@@ -539,14 +545,7 @@ TEST(WatchBursts, FirstPassTellsEachPageWholeInThePagesOrder) {
     }
     expected.push_back("tagsmith-convert: watching 300 pages; Ctrl-C ends");
     WatchProcess watch(folder.Path(), pages);
-    std::vector<std::string> lines;
-    while (lines.size() < expected.size()) {
-        lines.push_back(watch.NextLine(kPatience));
-        if (lines.back() == "(nothing)") {
-            break;
-        }
-    }
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(watch.NextLines(expected.size()), expected);
     for (int page = 0; page < kPages; ++page) {
         const std::string name = "p" + std::to_string(page);
         if (page != kMiddle) {
